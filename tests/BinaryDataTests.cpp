@@ -284,6 +284,62 @@ TEST (BinaryData, KnobFramesTurnFromMinimumAtTheTopToMaximumAtTheBottom)
     EXPECT_EQ (first, 0) << "the minimum shows no value arc";
 }
 
+TEST (BinaryData, ActivatedCaptionsAreOrangeAndTheirTwinsDimmed)
+{
+    struct Brightest
+    {
+        juce::Colour colour;
+        float brightness = 0.0f;
+    };
+
+    // The most opaque, brightest pixel of a caption: its lettering.
+    auto lettering = [] (const char* data, int size)
+    {
+        const auto image = juce::ImageCache::getFromMemory (data, size);
+        Brightest result;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+
+                if (c.getAlpha() == 255 && c.getBrightness() > result.brightness)
+                    result = { c, c.getBrightness() };
+            }
+
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "caption background is transparent";
+        return result;
+    };
+
+    const std::array<std::array<const char*, 2>, 4> pairs { {
+        { "label_OFF_activated_png", "label_OFF_deactivated_png" },
+        { "label_ON_activated_png", "label_ON_deactivated_png" },
+        { "uiv3_label_HARD_activated_png", "uiv3_label_HARD_deactivated_png" },
+        { "uiv3_label_SOFT_activated_png", "uiv3_label_SOFT_deactivated_png" },
+    } };
+
+    for (auto& pair : pairs)
+    {
+        const auto& on = resourceNamed (pair[0]);
+        const auto& off = resourceNamed (pair[1]);
+        const auto lit = lettering (on.data, on.size);
+        const auto dim = lettering (off.data, off.size);
+
+        EXPECT_GT (lit.colour.getRed(), 220) << pair[0] << " " << lit.colour.toString();
+        EXPECT_LT (lit.colour.getBlue(), 80) << pair[0] << " is orange, not " << lit.colour.toString();
+        EXPECT_LT (dim.brightness, 0.5f) << pair[1] << " is dimmed, not " << dim.colour.toString();
+        EXPECT_GT (lit.brightness, dim.brightness + 0.4f) << pair[0] << " against " << pair[1];
+    }
+
+    for (auto* name : { "uiv3_label_INPUT_png", "uiv3_label_OUTPUT_png", "uiv3_label_MODE_png", "label_OVERSAMPLING_png" })
+    {
+        const auto& r = resourceNamed (name);
+        const auto text = lettering (r.data, r.size);
+        EXPECT_GT (text.brightness, 0.75f) << name << " is light lettering, not " << text.colour.toString();
+        EXPECT_LT (text.colour.getSaturation(), 0.1f) << name << " is white or grey, not " << text.colour.toString();
+    }
+}
+
 TEST (BinaryData, SvgIconsParseWithTheirViewBoxes)
 {
     struct Case
