@@ -393,7 +393,7 @@ def makeControlsBackground():
     return savePalette(toImage(surface), "uiv3_bg_controls.png", opaque=True)
 
 
-def makePanel(name, w, h, title=None):
+def makePanel(name, w, h):
     """The backgrounds without a user: plain dark panels of the right proportions."""
     surface, ctx = newSurface(w, h)
     roundedRect(ctx, 0.5, 0.5, w - 1, h - 1, 4)
@@ -803,7 +803,6 @@ def makeWordLabel(name, text, size, icon=False):
     if icon:
         ctx.save()
         ctx.translate(w / 2.0 - 12, h * 0.12)
-        ctx.scale(1.0, 1.0)
         # A document with a folded corner.
         ctx.move_to(4, 1)
         ctx.line_to(15, 1)
