@@ -60,8 +60,9 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
             ring.writeSamples (block, 0, length);
             kept += (std::uint64_t) (length - skip);
 
-            if (b % 8 == 0)
-                std::this_thread::yield();
+            // Phases at a pace the reader can follow alternate with flat-out phases that lap it.
+            if ((b / 100) % 2 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
 
         writerDone = true;
@@ -161,7 +162,8 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
         ADD_FAILURE() << fault << " (" << summary.str() << ")";
 
     EXPECT_GT (stats.reads, 10u) << summary.str();
-    EXPECT_GT (stats.checked - stats.zeros, 0u) << summary.str();
+    EXPECT_GT (stats.checked - stats.zeros, keptSamplesToWrite / 10) << summary.str();
+    EXPECT_GT (stats.skippedBacklog, 0u) << summary.str();
 }
 
 TEST (EncryptedFileLoggerConcurrency, ThreadsLoggingAtOnceNeverInterleaveWithinALine)

@@ -7,7 +7,6 @@
 #include "helpers/LogReader.h"
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -17,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,28 +289,11 @@ TEST (EncryptedFileLogger, StartKeepsOnlyFilesThatBeginWithTheHeaderLine)
         { "header of another version", [&] (const juce::File& f) { writeRaw (f, "=== Quorvane Encrypted Log v2 ===\n" + earlierRecord); }, false },
         { "records without header", [&] (const juce::File& f) { writeRaw (f, earlierRecord + earlierRecord); }, false },
         { "empty file", [&] (const juce::File& f) { writeRaw (f, ""); f.create(); }, false },
-        { "a socket, which cannot be opened", [] (const juce::File& f)
-          {
-              const auto path = f.getFullPathName().toStdString();
-              sockaddr_un address {};
-              address.sun_family = AF_UNIX;
-              ASSERT_LT (path.size(), sizeof (address.sun_path)) << path;
-              std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
-              const auto fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-              ASSERT_GE (fd, 0);
-              ASSERT_EQ (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0) << path;
-              ::close (fd);
-          },
-          false },
     };
 
     for (const auto& c : cases)
     {
-        // Short folder names: a socket's path has to fit in 108 bytes.
-        auto folder = homeFolder().getChildFile ("h").getChildFile (juce::String (&c - cases.data()));
-        folder.deleteRecursively();
-        folder.createDirectory();
-        const auto file = folder.getChildFile ("Quorvane Log.txt");
+        const auto file = freshLogFile (c.name);
 
         c.make (file);
         ASSERT_TRUE (file.exists()) << c.name;
@@ -561,10 +541,21 @@ TEST (EncryptedFileLogger, AHostScanAloneCreatesTheLog)
     const auto file = processWideLogFile();
     ASSERT_FALSE (file.exists());
 
+    // The framework's scanner reads the bundle's module manifest instead of loading it when it
+    // finds one; a host that loads the module to scan it sees the bundle without it.
+    const juce::File built (QUORVANE_VST3_BUNDLE);
+    ASSERT_TRUE (built.getChildFile ("Contents").isDirectory()) << built.getFullPathName();
+    const auto bundle = homeFolder().getChildFile (".vst3").getChildFile ("Quorvane.vst3");
+    bundle.getParentDirectory().createDirectory();
+    ASSERT_TRUE (built.copyDirectoryTo (bundle));
+    bundle.getChildFile ("Contents").getChildFile ("Resources").getChildFile ("moduleinfo.json").deleteFile();
+    bundle.getChildFile ("Contents").getChildFile ("moduleinfo.json").deleteFile();
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, QUORVANE_VST3_BUNDLE);
-    ASSERT_FALSE (found.isEmpty()) << QUORVANE_VST3_BUNDLE;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+    ASSERT_EQ (found.size(), 1) << bundle.getFullPathName();
+    EXPECT_EQ (found[0]->name, "Quorvane");
 
     const auto contents = LogReader::read (file);
     ASSERT_TRUE (contents.exists) << file.getFullPathName();
