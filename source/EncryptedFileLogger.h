@@ -46,6 +46,8 @@ private:
 
     juce::BlowFish cipher;
     juce::File logFile;
+
+    // Held for the whole of each record: lines come from the constructing, preparing and message threads.
     juce::CriticalSection lock;
 
     // No leak detector: the process-wide instance is never deleted, by design.
