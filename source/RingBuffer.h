@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 //==============================================================================
 /**
@@ -32,6 +34,11 @@ public:
           buffer (std::make_unique<juce::AudioBuffer<SampleType>> (numChannelsToUse, bufferSizeToUse)),
           logCallback (std::move (logCallbackToUse))
     {
+        // Taken once: the framework buffer's write access also sets its silence flag, a plain
+        // bool that a clearing on the preparing thread and a write on the audio thread would race on.
+        for (int ch = 0; ch < numChannels; ++ch)
+            channelData.push_back (buffer->getWritePointer (ch));
+
         writePosition.store (0);
     }
 
@@ -56,7 +63,7 @@ public:
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const auto* src = source.getReadPointer (ch, startSample + skip);
-            auto* ring = buffer->getWritePointer (ch);
+            auto* ring = channelData[(size_t) ch];
 
             storeSamples (ring + wp, src, first);
             storeSamples (ring, src + first, kept - first);
@@ -83,7 +90,7 @@ public:
 
         for (int ch = 0; ch < channels; ++ch)
         {
-            const auto* ring = buffer->getReadPointer (ch);
+            const auto* ring = channelData[(size_t) ch];
             auto* dest = destination.getWritePointer (ch);
 
             loadSamples (dest, ring + startPosition, first);
@@ -99,7 +106,7 @@ public:
     {
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto* ring = buffer->getWritePointer (ch);
+            auto* ring = channelData[(size_t) ch];
 
             for (int i = 0; i < bufferSize; ++i)
                 __atomic_store_n (asWord (ring + i), Word {}, __ATOMIC_RELAXED);
@@ -170,6 +177,9 @@ private:
             std::memcpy (dest + i, &w, sizeof (Word));
         }
     }
+
+    // The sample memory of `buffer`, one pointer per channel; fixed at construction.
+    std::vector<SampleType*> channelData;
 
     // Both written by the audio thread only. claimedCount: the end of the write in progress,
     // stored before its samples; publishedCount: the end of the last finished write.
