@@ -86,7 +86,7 @@ void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     setLatencySamples (latency);
     lastReportedLatency = latency;
 
-    // Keeps the smoother's value; only the ramp length follows the new rate.
+    // Ends a running ramp at its target and keeps that value; the ramp length follows the new rate.
     thresholdSmoother.reset (sampleRate, 0.1f);
 
     ringBuffer->clearSamples();
