@@ -44,7 +44,7 @@ void frameWork (benchmark::State& state)
 
     for (auto _ : state)
     {
-        Access::lastReadPosition (display) = (float) (4096 - newSamples);
+        Access::lastReadPosition (display) = (float) ((4096 - newSamples + 8192) % 8192);
         Access::consumeRingBuffer (display);
         Access::buildVertices (display);
         Access::assembleUploadVertices (display, upload);
@@ -64,7 +64,7 @@ void ringReadAndColumns (benchmark::State& state)
 
     for (auto _ : state)
     {
-        Access::lastReadPosition (display) = (float) (4096 - newSamples);
+        Access::lastReadPosition (display) = (float) ((4096 - newSamples + 8192) % 8192);
         Access::consumeRingBuffer (display);
         benchmark::ClobberMemory();
     }

@@ -489,8 +489,37 @@ TEST (OpenGLVisualizerPixels, EnvelopeBeyondTheThresholdIsOrangeAndTheRestFollow
         for (const auto y : { 10, 25, 365, 380 })
             EXPECT_TRUE (near (image.getPixelAt (x, y), juce::Colours::black, 2)) << "outside the envelope at " << x << ", " << y;
     }
+}
 
-    // The picture of the display drawing a test signal, for the documentation.
+TEST (OpenGLVisualizerPixels, TheEnvelopeScrollsWithTheSignalLevelColumnByColumn)
+{
+    ShownDisplay shown;
+    shown.display->setThreshold (0.7f);
+    shown.display->setHoverAmount (true);
+    shown.show();
+
+    // Loud (beyond the threshold) and quiet stretches in turn.
+    SineWriter writer (*shown.ring, 0.95f, 0.4f);
+    ASSERT_TRUE (shown.waitForColumns (600)) << "the history did not fill";
+    const auto image = shown.capture();
+    ASSERT_TRUE (image.isValid());
+
+    // Upper envelope edge per column: loud columns reach row 0.5 H - 0.4 H x 0.95 (about 47),
+    // quiet ones 0.5 H - 0.4 H x 0.4 (about 133); the loud ones are orange at their top.
+    int loud = 0, quiet = 0;
+
+    for (int x = 2; x < 1196; x += 4)
+    {
+        if (near (image.getPixelAt (x, 60), juce::Colour (231, 156, 6), 3))
+            ++loud;
+        else if (near (image.getPixelAt (x, 60), juce::Colours::black, 2) && near (image.getPixelAt (x, 150), expectedGrey (150, 390), 3))
+            ++quiet;
+    }
+
+    EXPECT_GT (loud, 40) << "loud columns";
+    EXPECT_GT (quiet, 40) << "quiet columns";
+
+    // The picture of the display drawing this test signal, for the documentation.
     juce::PNGImageFormat png;
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("display.png");
     file.deleteFile();

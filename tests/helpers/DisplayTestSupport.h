@@ -206,19 +206,24 @@ public:
 class SineWriter final
 {
 public:
-    SineWriter (RingBuffer<float>& ringToUse, float amplitudeToUse)
-        : ring (ringToUse), amplitude (amplitudeToUse)
+    // With a quietAmplitude, the level alternates between the two every quarter of a second.
+    SineWriter (RingBuffer<float>& ringToUse, float amplitudeToUse, float quietAmplitudeToUse = -1.0f)
+        : ring (ringToUse), amplitude (amplitudeToUse), quietAmplitude (quietAmplitudeToUse)
     {
         thread = std::thread ([this]
         {
             juce::AudioBuffer<float> block (1, 256);
             double phase = 0.0;
+            const auto start = juce::Time::getMillisecondCounter();
 
             while (! stop.load())
             {
+                const auto quiet = quietAmplitude >= 0.0f && ((juce::Time::getMillisecondCounter() - start) / 250) % 2 == 1;
+                const auto level = quiet ? quietAmplitude : amplitude;
+
                 for (int i = 0; i < block.getNumSamples(); ++i)
                 {
-                    block.setSample (0, i, amplitude * (float) std::sin (phase));
+                    block.setSample (0, i, level * (float) std::sin (phase));
                     phase += juce::MathConstants<double>::twoPi * 1000.0 / 48000.0;
                 }
 
@@ -236,7 +241,7 @@ public:
 
 private:
     RingBuffer<float>& ring;
-    const float amplitude;
+    const float amplitude, quietAmplitude;
     std::atomic<bool> stop { false };
     std::thread thread;
 };
