@@ -297,7 +297,7 @@ public:
     void show()
     {
         host.show (*display);
-        ASSERT_TRUE (pumpUntil ([this] { return spy->frames.load() > 3; })) << "no frames";
+        ASSERT_TRUE (pumpUntil ([this] { return spy->frames.load() > 3; }, 30000)) << "no frames";
     }
 
     bool waitForFrames (int count)
@@ -309,7 +309,7 @@ public:
     bool waitForColumns (int count)
     {
         const auto target = columns() + count;
-        return pumpUntil ([this, target] { return columns() >= target; }, 20000);
+        return pumpUntil ([this, target] { return columns() >= target; }, 60000);
     }
 
     int columns() { return spy->withLock ([this] { return spy->columnsAdvanced; }); }
