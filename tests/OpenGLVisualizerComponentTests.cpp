@@ -458,7 +458,7 @@ TEST (OpenGLVisualizerContext, ADisplayNeverShownMakesNoGLResourcesAndNeverReads
 }
 
 //==============================================================================
-// Pixels read back from the X server: the frame as shown, with the overlay composited.
+// Pixels read back from the rendered frame, with the overlay composited.
 TEST (OpenGLVisualizerPixels, EnvelopeBeyondTheThresholdIsOrangeAndTheRestFollowsTheGreyGradient)
 {
     ShownDisplay shown;

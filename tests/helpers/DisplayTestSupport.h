@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the display's tests: reaching the display's internals, running the message loop,
-// watching the real render thread, and reading back what the X server shows.
+// watching the real render thread and reading back its frames.
 
 #include "OpenGLVisualizerComponent.h"
 
@@ -119,6 +119,9 @@ public:
         if (closings.load() > 0)
             ++framesAfterClosing;
 
+        if (backBufferWanted.load())
+            readBackBuffer();
+
         display->renderOpenGL();
 
         const auto state = DisplayAccess::glState (*display);
@@ -154,6 +157,42 @@ public:
         ++closings;
     }
 
+    /** The previous frame as it was swapped to the screen, overlay included: the software
+        renderer keeps its back buffer across the swap, so it is read before this frame draws.
+        Unlike a read from the X server, other windows on the screen cannot get in the way. */
+    void readBackBuffer()
+    {
+        using namespace juce::gl;
+
+        GLint viewport[4] {};
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        const auto w = (int) viewport[2], h = (int) viewport[3];
+
+        if (w <= 0 || h <= 0)
+            return;
+
+        std::vector<juce::uint8> rgba ((size_t) (w * h * 4));
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glReadBuffer (GL_BACK);
+        glPixelStorei (GL_PACK_ALIGNMENT, 1);
+        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+        juce::Image image (juce::Image::RGB, w, h, true);
+
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const auto* p = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
+                image.setPixelAt (x, y, juce::Colour (p[0], p[1], p[2]));
+            }
+        }
+
+        const std::scoped_lock lock (mutex);
+        backBuffer = image;
+        backBufferWanted.store (false);
+    }
+
     template <typename Fn>
     auto withLock (Fn&& fn)
     {
@@ -163,6 +202,7 @@ public:
 
     OpenGLVisualizerComponent* display;
     std::atomic<int> frames { 0 }, contextsCreated { 0 }, closings { 0 }, framesAfterClosing { 0 };
+    std::atomic<bool> backBufferWanted { false };
 
     // Guarded by mutex.
     std::mutex mutex;
@@ -172,9 +212,9 @@ public:
     int lastIndex = 0, columnsAdvanced = 0;
     float lastReadPosition = 0.0f;
     std::function<void()> afterFrame;
+    juce::Image backBuffer;
 };
 
-inline juce::Image captureComponent (juce::Component& c);
 inline void ignoreXErrors();
 
 //==============================================================================
@@ -318,7 +358,12 @@ public:
     {
         // Two more frames, so the overlay has been repainted for the current state.
         waitForFrames (3);
-        return captureComponent (*display);
+        spy->backBufferWanted.store (true);
+
+        if (! pumpUntil ([this] { return ! spy->backBufferWanted.load(); }))
+            return {};
+
+        return spy->withLock ([this] { return spy->backBuffer; });
     }
 
     std::shared_ptr<RingBuffer<float>> ring = makeRing();
@@ -432,41 +477,3 @@ inline void ignoreXErrors()
 {
     XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
 }
-
-/** Reads back what the X server shows in a component's screen area (the composited GL frame). */
-inline juce::Image captureScreenArea (juce::Rectangle<int> area)
-{
-    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-    auto* xDisplay = XOpenDisplay (nullptr);
-
-    if (xDisplay == nullptr)
-        return {};
-
-    auto* image = XGetImage (xDisplay, DefaultRootWindow (xDisplay), area.getX(), area.getY(),
-                             (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-
-    if (image != nullptr)
-    {
-        for (int y = 0; y < area.getHeight(); ++y)
-        {
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (image, x, y);
-                result.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
-                                                       (juce::uint8) ((pixel >> 8) & 0xff),
-                                                       (juce::uint8) (pixel & 0xff)));
-            }
-        }
-
-        XDestroyImage (image);
-    }
-
-    XCloseDisplay (xDisplay);
-    return result;
-}
-
-inline juce::Image captureComponent (juce::Component& c)
-{
-    return captureScreenArea (c.getScreenBounds());
-}
-
