@@ -4,12 +4,13 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "helpers/EditorTestHost.h"
-#include "helpers/VisualizerProbe.h"
 
 #include <cmath>
 #include <limits>
 #include <map>
 #include <thread>
+
+#include "helpers/VisualizerProbe.h" // last: it brings in Xlib's macros
 
 using EditorTestHost::HostWindow;
 using EditorTestHost::runMessagesFor;

@@ -7,9 +7,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
+
+#include "helpers/DisplayTestSupport.h" // last: it brings in Xlib's macros
 
 using EditorTestHost::HostWindow;
 using EditorTestHost::liveInstances;
@@ -412,4 +416,93 @@ TEST (EditorWindowHosted, BundleOpensItsEditorAt690x402AndHostResizesKeepTheRati
 
     editor.reset();
     runMessagesFor (50.0);
+}
+
+TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
+{
+    HostedBundle bundle;
+    ASSERT_NE (bundle.instance, nullptr) << "could not load " << QUORVANE_VST3_BUNDLE;
+    auto& plugin = *bundle.instance;
+
+    // A threshold the loud stretches exceed, so the display colours their peaks.
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == "Threshold")
+            parameter->setValueNotifyingHost (0.6f);
+
+    plugin.prepareToPlay (48000.0, 512);
+
+    // The host's audio thread: a sine whose level steps between quiet and beyond the threshold.
+    std::atomic<bool> stopAudio { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        int blockIndex = 0;
+
+        while (! stopAudio.load())
+        {
+            const auto level = (blockIndex++ / 12) % 2 == 0 ? 0.95f : 0.35f;
+
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto sample = level * (float) std::sin (phase);
+                phase += juce::MathConstants<double>::twoPi * 110.0 / 48000.0;
+                block.setSample (0, i, sample);
+                block.setSample (1, i, sample);
+            }
+
+            plugin.processBlock (block, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    });
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    juce::Image picture;
+
+    {
+        // On screen at full design size, where the X server's picture can be read back.
+        HostWindow host (*editor, { 0, 0 }, 1200, 700, { 0, 0 });
+        editor->setSize (1200, 700);
+        // Long enough for the 512 columns of the history to fill.
+        runMessagesFor (5000.0);
+        ASSERT_EQ (editor->getWidth(), 1200);
+        picture = captureScreenArea (editor->getScreenBounds());
+    }
+
+    stopAudio = true;
+    audio.join();
+    editor.reset();
+    plugin.releaseResources();
+
+    ASSERT_TRUE (picture.isValid());
+    ASSERT_EQ (picture.getWidth(), 1200);
+
+    // The strip under the display, as the plug-in drew it.
+    for (int x : { 0, 300, 700, 1199 })
+    {
+        for (int y = 490; y <= 506; ++y)
+            EXPECT_EQ (picture.getPixelAt (x, y).getARGB() & 0xffffff, 0u) << "strip pixel " << x << ", " << y;
+
+        EXPECT_EQ (picture.getPixelAt (x, 507).getARGB() & 0xffffff, 0x3c3c3cu) << "grey row at " << x;
+    }
+
+    // The display draws the envelope of the signal: its lower half is not all black.
+    int lit = 0;
+
+    for (int y = 300; y < 480; y += 3)
+        for (int x = 0; x < 1200; x += 3)
+            lit += brightness (picture.getPixelAt (x, y)) > 40 ? 1 : 0;
+
+    EXPECT_GT (lit, 500) << "the display shows no envelope";
+
+    // The picture for the documentation (docs/editor.png).
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("editor.png");
+    file.deleteFile();
+    juce::PNGImageFormat png;
+
+    if (auto stream = file.createOutputStream())
+        png.writeImageToStream (picture, *stream);
 }

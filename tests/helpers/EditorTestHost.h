@@ -77,12 +77,13 @@ namespace EditorTestHost
     class HostWindow final : public juce::Component
     {
     public:
-        HostWindow (juce::Component& content, juce::Point<int> contentOffset, int width = 1400, int height = 900)
+        HostWindow (juce::Component& content, juce::Point<int> contentOffset, int width = 1400, int height = 900,
+                    juce::Point<int> screenPosition = { 0, 600 })
         {
             setOpaque (true);
             addAndMakeVisible (content);
             content.setTopLeftPosition (contentOffset);
-            setBounds (0, 600, width, height);
+            setBounds (screenPosition.x, screenPosition.y, width, height);
             ignoreXErrors();
             addToDesktop (0);
             setVisible (true);

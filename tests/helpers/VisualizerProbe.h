@@ -1,6 +1,7 @@
 #pragma once
 
 // Reads back what the editor handed the waveform display: the values its render thread would use.
+// Include it last: the display helpers bring in Xlib, whose macros clash with later headers.
 
 #include "helpers/DisplayTestSupport.h"
 
