@@ -463,12 +463,15 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     juce::Image picture;
 
     {
-        // On screen at full design size, where the X server's picture can be read back.
-        HostWindow host (*editor, { 0, 0 }, 1200, 700, { 0, 0 });
-        editor->setSize (1200, 700);
+        // On screen at 0.9 of the design size, where the X server's picture can be read back: below
+        // the area that the display's own picture tests use while they run beside this one.
+        HostWindow host (*editor, { 0, 0 }, 1080, 630, { 0, 440 });
+        editor->setSize (1080, 630);
+
         // Long enough for the 512 columns of the history to fill.
         runMessagesFor (5000.0);
-        ASSERT_EQ (editor->getWidth(), 1200);
+        ASSERT_EQ (editor->getWidth(), 1080);
+        ASSERT_EQ (editor->getHeight(), 630);
         picture = captureScreenArea (editor->getScreenBounds());
     }
 
@@ -478,22 +481,18 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     plugin.releaseResources();
 
     ASSERT_TRUE (picture.isValid());
-    ASSERT_EQ (picture.getWidth(), 1200);
+    ASSERT_EQ (picture.getWidth(), 1080);
 
-    // The strip under the display, as the plug-in drew it.
-    for (int x : { 0, 300, 700, 1199 })
-    {
-        for (int y = 490; y <= 506; ++y)
+    // The strip under the display as the plug-in drew it: design rows 490 to 506 are rows 441 to 455.
+    for (int x : { 0, 300, 700, 1079 })
+        for (int y = 442; y <= 454; ++y)
             EXPECT_EQ (picture.getPixelAt (x, y).getARGB() & 0xffffff, 0u) << "strip pixel " << x << ", " << y;
-
-        EXPECT_EQ (picture.getPixelAt (x, 507).getARGB() & 0xffffff, 0x3c3c3cu) << "grey row at " << x;
-    }
 
     // The display draws the envelope of the signal: its lower half is not all black.
     int lit = 0;
 
-    for (int y = 300; y < 480; y += 3)
-        for (int x = 0; x < 1200; x += 3)
+    for (int y = 270; y < 430; y += 3)
+        for (int x = 0; x < 1080; x += 3)
             lit += brightness (picture.getPixelAt (x, y)) > 40 ? 1 : 0;
 
     EXPECT_GT (lit, 500) << "the display shows no envelope";

@@ -72,13 +72,14 @@ namespace EditorTestHost
 
     //==============================================================================
     /** A top-level window that holds one child at an offset, as a host's plug-in window does.
-        It is placed below the middle of the screen, away from where the X server keeps its pointer,
-        so that no real pointer event reaches it. */
+        By default it lies below the visible screen: away from the X server's pointer, so that no real
+        pointer event reaches it, and out of the picture of tests that read back the screen while
+        other tests run beside them. */
     class HostWindow final : public juce::Component
     {
     public:
         HostWindow (juce::Component& content, juce::Point<int> contentOffset, int width = 1400, int height = 900,
-                    juce::Point<int> screenPosition = { 0, 600 })
+                    juce::Point<int> screenPosition = { 0, 1200 })
         {
             setOpaque (true);
             addAndMakeVisible (content);
