@@ -317,12 +317,13 @@ TEST (EditorWindow, OpeningAndClosing50TimesWithTheDisplayRunningLeaksNothing)
     EXPECT_EQ (after.at ("OpenGLVisualizerComponent"), 0);
     EXPECT_EQ (after.at ("juce::OpenGLContext"), 0);
 
-    // The budget, measured: 50 editors grow the process by about 90 MiB under Mesa's software GL, most
-    // of it the framework's bounded glyph and text caches holding each editor's copy of the typeface.
+    // The budget, measured: 50 editors grow the process by 45 to 60 MiB under Mesa's software GL, much
+    // of it the framework's bounded glyph and text caches holding each editor's own copy of the typeface;
+    // the growth levels off once those caches are full.
     const auto growth = (double) residentAfter - (double) residentBefore;
     std::cout << "[ memory   ] resident before " << residentBefore / 1048576.0 << " MiB, after 50 editors "
               << residentAfter / 1048576.0 << " MiB, growth " << growth / 1048576.0 << " MiB" << std::endl;
-    EXPECT_LT (growth, 128.0 * 1048576.0);
+    EXPECT_LT (growth, 96.0 * 1048576.0);
 }
 
 //==============================================================================
