@@ -99,7 +99,8 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
         clipModeButton.setToggleState (normalisedValueOf (parameters, QuorvaneAudioProcessor::ParameterIDs::clipMode) != 0.0f,
                                        juce::dontSendNotification);
         addAndMakeVisible (clipModeButton);
-        clipModeButton.onStateChange = [this] { updateClipModeCaptions(); };
+        clipModeButton.onStateChange = [this]
+        { updateClipModeCaptions(); };
 
         modeLabel.setImage (loadImage (BinaryData::uiv3_label_MODE_png, BinaryData::uiv3_label_MODE_pngSize));
         modeLabel.setBounds (412, 645, 69, 30);
@@ -115,7 +116,7 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
         updateClipModeCaptions();
 
         // Gain knobs.
-        for (auto* knob : { &inputGainKnob, &outputGainKnob })
+        for (auto* knob : {&inputGainKnob, &outputGainKnob})
         {
             knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
             knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -140,10 +141,14 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
         // Value bubble and the knobs' reactions.
         gainBubble.typeface = displayTypeface;
         addChildComponent (gainBubble);
-        inputGainKnob.onHoverChanged = [this] (bool isHovered) { gainKnobHoverChanged (inputGainKnob, isHovered); };
-        outputGainKnob.onHoverChanged = [this] (bool isHovered) { gainKnobHoverChanged (outputGainKnob, isHovered); };
-        inputGainKnob.onValueChange = [this] { gainKnobValueChanged (inputGainKnob); };
-        outputGainKnob.onValueChange = [this] { gainKnobValueChanged (outputGainKnob); };
+        inputGainKnob.onHoverChanged = [this] (bool isHovered)
+        { gainKnobHoverChanged (inputGainKnob, isHovered); };
+        outputGainKnob.onHoverChanged = [this] (bool isHovered)
+        { gainKnobHoverChanged (outputGainKnob, isHovered); };
+        inputGainKnob.onValueChange = [this]
+        { gainKnobValueChanged (inputGainKnob); };
+        outputGainKnob.onValueChange = [this]
+        { gainKnobValueChanged (outputGainKnob); };
 
         // Oversampling switch.
         oversamplingButton.setBounds (731, 588, 84, 42);
@@ -152,7 +157,8 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
         oversamplingButton.setToggleState (normalisedValueOf (parameters, QuorvaneAudioProcessor::ParameterIDs::oversampling) != 0.0f,
                                            juce::dontSendNotification);
         addAndMakeVisible (oversamplingButton);
-        oversamplingButton.onStateChange = [this] { updateOversamplingCaptions(); };
+        oversamplingButton.onStateChange = [this]
+        { updateOversamplingCaptions(); };
 
         oversamplingLabel.setImage (loadImage (BinaryData::label_OVERSAMPLING_png, BinaryData::label_OVERSAMPLING_pngSize));
         oversamplingLabel.setBounds (690, 645, 160, 30);
@@ -180,7 +186,7 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
             thresholdSlider.setBounds (display.getX() - 25,
                                        display.getY() - 36,
                                        display.getWidth() + 50,
-                                       (int) (display.getHeight() * 0.5 + 12.0 + 24.0));
+                                       (int)(display.getHeight() * 0.5 + 12.0 + 24.0));
         }
 
         thresholdSlider.visualizer = visualizer.get();
@@ -206,7 +212,8 @@ MainComponent::MainComponent (QuorvaneAudioProcessor& p)
         if (visualizer != nullptr)
             visualizer->setBypassed (bypassed);
 
-        powerButton.svgButton.onClick = [this] { togglePowerFromClick(); };
+        powerButton.svgButton.onClick = [this]
+        { togglePowerFromClick(); };
 
         // Attachments last, so the values they apply reach the reactions installed above.
         using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -334,7 +341,7 @@ void MainComponent::comboBoxChanged (juce::ComboBox*) {}
 void MainComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &thresholdSlider && visualizer != nullptr)
-        visualizer->setThreshold ((float) slider->getValue());
+        visualizer->setThreshold ((float)slider->getValue());
 }
 
 //==============================================================================
@@ -418,7 +425,7 @@ void MainComponent::timerCallback()
         const auto value = threshold->load();
 
         // NaN on either side counts as a change, so the first tick always passes the value on.
-        if (! (value == lastThresholdValue))
+        if (!(value == lastThresholdValue))
         {
             lastThresholdValue = value;
             visualizer->setThreshold (value);
@@ -448,7 +455,7 @@ void MainComponent::updateHoverBand (const juce::MouseEvent& event)
     if (visualizer == nullptr)
         return;
 
-    if (! visualizer->isVisible())
+    if (!visualizer->isVisible())
     {
         visualizer->setHoverAmount (false);
         return;
@@ -463,8 +470,7 @@ void MainComponent::updateHoverBand (const juce::MouseEvent& event)
     const auto bottom = top + half * 0.8f;
     const auto right = display.getX() + display.getWidth();
 
-    const auto hover = position.x >= display.getX() && position.x < right
-                       && position.y >= top && position.y < bottom;
+    const auto hover = position.x >= display.getX() && position.x < right && position.y >= top && position.y < bottom;
 
     visualizer->setHoverAmount (hover);
 }
@@ -479,15 +485,24 @@ juce::String MainComponent::wrapperTypeToString (juce::AudioProcessor::WrapperTy
 {
     switch (type)
     {
-        case juce::AudioProcessor::wrapperType_VST:         return "VST2";
-        case juce::AudioProcessor::wrapperType_VST3:        return "VST3";
-        case juce::AudioProcessor::wrapperType_AudioUnit:   return "AU";
-        case juce::AudioProcessor::wrapperType_AudioUnitv3: return "AUv3";
-        case juce::AudioProcessor::wrapperType_AAX:         return "AAX";
-        case juce::AudioProcessor::wrapperType_Standalone:  return "Standalone";
-        case juce::AudioProcessor::wrapperType_Unity:       return "Unknown";
-        case juce::AudioProcessor::wrapperType_LV2:         return "LV2";
-        case juce::AudioProcessor::wrapperType_Undefined:
-        default:                                            return "Unknown";
+    case juce::AudioProcessor::wrapperType_VST:
+        return "VST2";
+    case juce::AudioProcessor::wrapperType_VST3:
+        return "VST3";
+    case juce::AudioProcessor::wrapperType_AudioUnit:
+        return "AU";
+    case juce::AudioProcessor::wrapperType_AudioUnitv3:
+        return "AUv3";
+    case juce::AudioProcessor::wrapperType_AAX:
+        return "AAX";
+    case juce::AudioProcessor::wrapperType_Standalone:
+        return "Standalone";
+    case juce::AudioProcessor::wrapperType_Unity:
+        return "Unknown";
+    case juce::AudioProcessor::wrapperType_LV2:
+        return "LV2";
+    case juce::AudioProcessor::wrapperType_Undefined:
+    default:
+        return "Unknown";
     }
 }

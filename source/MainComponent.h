@@ -38,7 +38,7 @@ public:
 
         void resized() override;
 
-        juce::DrawableButton svgButton { "svgButton", juce::DrawableButton::ImageFitted };
+        juce::DrawableButton svgButton{"svgButton", juce::DrawableButton::ImageFitted};
 
     private:
         std::unique_ptr<juce::Drawable> svgDrawable;

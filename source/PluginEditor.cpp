@@ -10,8 +10,8 @@ void WrappedQuorvaneAudioProcessorEditor::EditorLookAndFeel::drawCornerResizer (
 
 //==============================================================================
 WrappedQuorvaneAudioProcessorEditor::WrappedQuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& p)
-    : AudioProcessorEditor (p),
-      mainComponent (p)
+    : AudioProcessorEditor (p)
+    , mainComponent (p)
 {
     setLookAndFeel (&editorLookAndFeel);
     addAndMakeVisible (mainComponent);
@@ -40,7 +40,7 @@ void WrappedQuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void WrappedQuorvaneAudioProcessorEditor::resized()
 {
-    const auto scale = (float) getWidth() / 1200.0f;
+    const auto scale = (float)getWidth() / 1200.0f;
     mainComponent.setTransform (juce::AffineTransform::scale (scale));
     mainComponent.setBounds (0, 0, 1200, 700);
 }

@@ -28,7 +28,8 @@ namespace
     // Sets a parameter the way a host does: from a thread of its own, with a notification.
     void setFromHostThread (QuorvaneAudioProcessor& processor, const char* parameterID, float normalisedValue)
     {
-        std::thread host ([&] { processor.parameters.getParameter (parameterID)->setValueNotifyingHost (normalisedValue); });
+        std::thread host ([&]
+                          { processor.parameters.getParameter (parameterID)->setValueNotifyingHost (normalisedValue); });
         host.join();
     }
 
@@ -40,7 +41,8 @@ namespace
     // Counts value changes and change gestures of the parameters, as a host's edit controller sees them.
     struct HostParameterLog final : public juce::AudioProcessorParameter::Listener
     {
-        explicit HostParameterLog (juce::AudioProcessor& p) : processor (p)
+        explicit HostParameterLog (juce::AudioProcessor& p)
+            : processor (p)
         {
             for (auto* parameter : processor.getParameters())
                 parameter->addListener (this);
@@ -109,12 +111,12 @@ namespace
 
         static juce::Point<float> windowPoint (float designX, float designY)
         {
-            return { designX + 100.0f, designY + 100.0f };
+            return {designX + 100.0f, designY + 100.0f};
         }
 
         static juce::Point<float> centreOf (const juce::Component& c)
         {
-            return windowPoint ((float) c.getBounds().getCentreX(), (float) c.getBounds().getCentreY());
+            return windowPoint ((float)c.getBounds().getCentreX(), (float)c.getBounds().getCentreY());
         }
 
         OpenGLVisualizerComponent& display() { return *main->visualizer; }
@@ -139,30 +141,30 @@ TEST_F (MainComponentInHost, ChildrenHaveTheLayoutBoundsInTheLayoutStackingOrder
 
     auto& m = *main;
     const Row rows[] = {
-        { "visualizer", m.visualizer.get(), { 0, 100, 1200, 390 }, true },
-        { "controlsBackground", &m.controlsBackground, { 0, 511, 1200, 189 }, true },
-        { "logo", &m.logo, { 40, 22, 140, 56 }, true },
-        { "clipModeButton", &m.clipModeButton, { 404, 588, 84, 42 }, true },
-        { "modeLabel", &m.modeLabel, { 412, 645, 69, 30 }, true },
-        { "hardLabel", &m.hardLabel, { 497, 598, 48, 24 }, true },
-        { "softLabel", &m.softLabel, { 345, 598, 48, 24 }, true },
-        { "inputGainKnob", &m.inputGainKnob, { 110, 540, 120, 120 }, true },
-        { "inputLabel", &m.inputLabel, { 140, 645, 63, 30 }, true },
-        { "outputGainKnob", &m.outputGainKnob, { 972, 540, 120, 120 }, true },
-        { "outputLabel", &m.outputLabel, { 989, 645, 81, 30 }, true },
-        { "oversamplingButton", &m.oversamplingButton, { 731, 588, 84, 42 }, true },
-        { "oversamplingLabel", &m.oversamplingLabel, { 690, 645, 160, 30 }, true },
-        { "offLabel", &m.offLabel, { 689, 595, 30, 27 }, true },
-        { "onLabel", &m.onLabel, { 829, 595, 28, 27 }, true },
-        { "burgerMenuHeader", &m.burgerMenuHeader, { 1130, 35, 47, 39 }, true },
-        { "powerButton", &m.powerButton, { 1060, 24, 48, 48 }, true },
-        { "gainBubble", &m.gainBubble, m.gainBubble.getBounds(), false },
-        { "thresholdSlider", &m.thresholdSlider, { -25, 64, 1250, 231 }, true },
+        {"visualizer", m.visualizer.get(), {0, 100, 1200, 390}, true},
+        {"controlsBackground", &m.controlsBackground, {0, 511, 1200, 189}, true},
+        {"logo", &m.logo, {40, 22, 140, 56}, true},
+        {"clipModeButton", &m.clipModeButton, {404, 588, 84, 42}, true},
+        {"modeLabel", &m.modeLabel, {412, 645, 69, 30}, true},
+        {"hardLabel", &m.hardLabel, {497, 598, 48, 24}, true},
+        {"softLabel", &m.softLabel, {345, 598, 48, 24}, true},
+        {"inputGainKnob", &m.inputGainKnob, {110, 540, 120, 120}, true},
+        {"inputLabel", &m.inputLabel, {140, 645, 63, 30}, true},
+        {"outputGainKnob", &m.outputGainKnob, {972, 540, 120, 120}, true},
+        {"outputLabel", &m.outputLabel, {989, 645, 81, 30}, true},
+        {"oversamplingButton", &m.oversamplingButton, {731, 588, 84, 42}, true},
+        {"oversamplingLabel", &m.oversamplingLabel, {690, 645, 160, 30}, true},
+        {"offLabel", &m.offLabel, {689, 595, 30, 27}, true},
+        {"onLabel", &m.onLabel, {829, 595, 28, 27}, true},
+        {"burgerMenuHeader", &m.burgerMenuHeader, {1130, 35, 47, 39}, true},
+        {"powerButton", &m.powerButton, {1060, 24, 48, 48}, true},
+        {"gainBubble", &m.gainBubble, m.gainBubble.getBounds(), false},
+        {"thresholdSlider", &m.thresholdSlider, {-25, 64, 1250, 231}, true},
     };
 
-    ASSERT_EQ (m.getNumChildComponents(), (int) std::size (rows));
+    ASSERT_EQ (m.getNumChildComponents(), (int)std::size (rows));
 
-    for (int z = 0; z < (int) std::size (rows); ++z)
+    for (int z = 0; z < (int)std::size (rows); ++z)
     {
         const auto& row = rows[z];
         EXPECT_EQ (m.getChildComponent (z), row.child) << "stacking position " << z + 1 << " should hold " << row.name;
@@ -178,7 +180,7 @@ TEST_F (MainComponentInHost, ChildrenHaveTheLayoutBoundsInTheLayoutStackingOrder
 
 TEST_F (MainComponentInHost, StripUnderTheDisplayIsBlackWithAGreyLastRowAndTheBackgroundBelow)
 {
-    const auto snapshot = main->createComponentSnapshot ({ 0, 0, 1200, 700 }, true, 1.0f);
+    const auto snapshot = main->createComponentSnapshot ({0, 0, 1200, 700}, true, 1.0f);
 
     // The component's own painting alone: what shows where no child and no strip covers it.
     juce::Image background (juce::Image::ARGB, 1200, 700, true);
@@ -191,7 +193,7 @@ TEST_F (MainComponentInHost, StripUnderTheDisplayIsBlackWithAGreyLastRowAndTheBa
 
     for (int y = 488; y <= 511; ++y)
     {
-        for (int x : { 0, 1, 333, 600, 1198, 1199 })
+        for (int x : {0, 1, 333, 600, 1198, 1199})
         {
             const auto pixel = snapshot.getPixelAt (x, y);
 
@@ -231,9 +233,18 @@ TEST (MainComponentText, FormatGainTextRoundsToATenthWithHalvesAwayFromZero)
         double decibels;
         const char* expected;
     } cases[] = {
-        { 3.46, "+3.5 dB" },   { 0.0, "0.0 dB" },      { 0.04, "0.0 dB" },   { -0.04, "0.0 dB" },
-        { -0.0, "0.0 dB" },    { 0.05, "+0.1 dB" },    { -0.05, "-0.1 dB" }, { 12.25, "+12.3 dB" },
-        { 9.96, "+10.0 dB" },  { -24.0, "-24.0 dB" },  { 24.0, "+24.0 dB" }, { -12.25, "-12.3 dB" },
+        {3.46, "+3.5 dB"},
+        {0.0, "0.0 dB"},
+        {0.04, "0.0 dB"},
+        {-0.04, "0.0 dB"},
+        {-0.0, "0.0 dB"},
+        {0.05, "+0.1 dB"},
+        {-0.05, "-0.1 dB"},
+        {12.25, "+12.3 dB"},
+        {9.96, "+10.0 dB"},
+        {-24.0, "-24.0 dB"},
+        {24.0, "+24.0 dB"},
+        {-12.25, "-12.3 dB"},
     };
 
     for (const auto& c : cases)
@@ -248,11 +259,10 @@ TEST (MainComponentText, BuildLineAndFormatNames)
     {
         int type;
         const char* expected;
-    } cases[] = { { 0, "Unknown" }, { 1, "VST2" },      { 2, "VST3" },    { 3, "AU" },       { 4, "AUv3" },
-                  { 5, "AAX" },     { 6, "Standalone" }, { 7, "Unknown" }, { 8, "LV2" },      { 9, "Unknown" } };
+    } cases[] = {{0, "Unknown"}, {1, "VST2"}, {2, "VST3"}, {3, "AU"}, {4, "AUv3"}, {5, "AAX"}, {6, "Standalone"}, {7, "Unknown"}, {8, "LV2"}, {9, "Unknown"}};
 
     for (const auto& c : cases)
-        EXPECT_EQ (MainComponent::wrapperTypeToString ((juce::AudioProcessor::WrapperType) c.type), juce::String (c.expected))
+        EXPECT_EQ (MainComponent::wrapperTypeToString ((juce::AudioProcessor::WrapperType)c.type), juce::String (c.expected))
             << "for wrapper type " << c.type;
 }
 
@@ -260,7 +270,7 @@ TEST (MainComponentText, BuildLineAndFormatNames)
 TEST_F (MainComponentInHost, BubbleStandsOverTheHoveredKnobAndPassesBetweenKnobs)
 {
     auto& m = *main;
-    const juce::Rectangle<int> overInput { 124, 504, 92, 32 }, overOutput { 986, 504, 92, 32 };
+    const juce::Rectangle<int> overInput{124, 504, 92, 32}, overOutput{986, 504, 92, 32};
 
     EXPECT_FALSE (m.gainBubble.isVisible());
     EXPECT_EQ (m.bubbleTarget, nullptr);
@@ -300,11 +310,14 @@ TEST_F (MainComponentInHost, BubbleTextFollowsOnlyItsOwnKnob)
 
     // Automation of the other knob leaves the text alone.
     setFromHostThread (processor, IDs::inputGain, 0.9f);
-    ASSERT_TRUE (runMessagesUntil ([&] { return m.inputGainKnob.getValue() > 18.0; }));
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return m.inputGainKnob.getValue() > 18.0; }));
     EXPECT_EQ (m.gainBubble.text, shown);
 
     setFromHostThread (processor, IDs::outputGain, 0.25f);
-    ASSERT_TRUE (runMessagesUntil ([&] { return m.gainBubble.text == "-12.0 dB"; })) << m.gainBubble.text;
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return m.gainBubble.text == "-12.0 dB"; }))
+        << m.gainBubble.text;
 }
 
 //==============================================================================
@@ -329,11 +342,13 @@ TEST_F (MainComponentInHost, CaptionsFollowEachSwitchFromTheParameterAndFromACli
     expectCaptions (false, false, "at start");
 
     setFromHostThread (processor, IDs::clipMode, 1.0f);
-    runMessagesUntil ([&] { return m.clipModeButton.getToggleState(); });
+    runMessagesUntil ([&]
+                      { return m.clipModeButton.getToggleState(); });
     expectCaptions (true, false, "after the host set clipMode");
 
     setFromHostThread (processor, IDs::oversampling, 1.0f);
-    runMessagesUntil ([&] { return m.oversamplingButton.getToggleState(); });
+    runMessagesUntil ([&]
+                      { return m.oversamplingButton.getToggleState(); });
     expectCaptions (true, true, "after the host set oversampling");
 
     host->click (centreOf (m.clipModeButton));
@@ -345,7 +360,8 @@ TEST_F (MainComponentInHost, CaptionsFollowEachSwitchFromTheParameterAndFromACli
     EXPECT_EQ (normalisedValue (processor, IDs::oversampling), 0.0f);
 
     setFromHostThread (processor, IDs::oversampling, 1.0f);
-    runMessagesUntil ([&] { return m.oversamplingButton.getToggleState(); });
+    runMessagesUntil ([&]
+                      { return m.oversamplingButton.getToggleState(); });
     host->click (centreOf (m.clipModeButton));
     expectCaptions (true, true, "after a second round");
 }
@@ -376,10 +392,10 @@ TEST_F (MainComponentInHost, PowerClickTogglesBypassRelativeToTheParameter)
         float hostValueBefore; // < 0: the host leaves "bypass" alone
         float expected;
     } steps[] = {
-        { "first click", -1.0f, 1.0f },
-        { "second click", -1.0f, 0.0f },
+        {"first click", -1.0f, 1.0f},
+        {"second click", -1.0f, 0.0f},
         // The host switched bypass on and the timer has not shown it yet: the click still inverts the parameter.
-        { "click after an unmirrored host change", 1.0f, 0.0f },
+        {"click after an unmirrored host change", 1.0f, 0.0f},
     };
 
     for (const auto& step : steps)
@@ -406,15 +422,22 @@ TEST_F (MainComponentInHost, TimerMirrorsHostBypassAndPassesTheThresholdOncePerC
 {
     auto& m = *main;
 
-    // The first tick has passed the threshold although it never changed.
+    // The first tick passes the threshold although it never changed.
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return !std::isnan (m.lastThresholdValue); },
+                                   1000.0));
     EXPECT_EQ (m.lastThresholdValue, 1.0f);
 
     setFromHostThread (processor, IDs::bypass, 1.0f);
-    ASSERT_TRUE (runMessagesUntil ([&] { return m.powerButton.svgButton.getToggleState(); }, 300.0));
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return m.powerButton.svgButton.getToggleState(); },
+                                   300.0));
     EXPECT_TRUE (Probe::bypassRequested (display()));
 
     setFromHostThread (processor, IDs::bypass, 0.0f);
-    ASSERT_TRUE (runMessagesUntil ([&] { return ! m.powerButton.svgButton.getToggleState(); }, 300.0));
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return !m.powerButton.svgButton.getToggleState(); },
+                                   300.0));
     EXPECT_FALSE (Probe::bypassRequested (display()));
 
     // A value the display got from elsewhere stays while the parameter does not change.
@@ -423,7 +446,9 @@ TEST_F (MainComponentInHost, TimerMirrorsHostBypassAndPassesTheThresholdOncePerC
     EXPECT_EQ (Probe::threshold (display()), 0.125f) << "an unchanged threshold is not passed again";
 
     setFromHostThread (processor, IDs::threshold, 0.5f);
-    ASSERT_TRUE (runMessagesUntil ([&] { return m.lastThresholdValue == 0.5f; }, 300.0));
+    ASSERT_TRUE (runMessagesUntil ([&]
+                                   { return m.lastThresholdValue == 0.5f; },
+                                   300.0));
     EXPECT_EQ (Probe::threshold (display()), 0.5f);
 
     display().setThreshold (0.25f);
@@ -446,11 +471,11 @@ TEST (MainComponentTimer, FirstTickPassesTheThresholdEvenIfUnchanged)
 
 TEST (MainComponentOpening, ShowsTheParametersWithoutWritingAny)
 {
-    for (const bool on : { false, true })
+    for (const bool on : {false, true})
     {
         QuorvaneAudioProcessor processor;
 
-        for (auto* id : { IDs::clipMode, IDs::oversampling, IDs::bypass })
+        for (auto* id : {IDs::clipMode, IDs::oversampling, IDs::bypass})
             processor.parameters.getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
 
         processor.parameters.getParameter (IDs::threshold)->setValueNotifyingHost (0.375f);
@@ -468,7 +493,7 @@ TEST (MainComponentOpening, ShowsTheParametersWithoutWritingAny)
         EXPECT_EQ (main.powerButton.svgButton.getToggleState(), on);
         EXPECT_EQ (Probe::bypassRequested (*main.visualizer), on);
         EXPECT_FLOAT_EQ (Probe::threshold (*main.visualizer), 0.375f) << "before the first tick";
-        EXPECT_FLOAT_EQ ((float) main.thresholdSlider.getValue(), 0.375f);
+        EXPECT_FLOAT_EQ ((float)main.thresholdSlider.getValue(), 0.375f);
     }
 }
 
@@ -481,9 +506,16 @@ TEST_F (MainComponentInHost, HoverBandHasInclusiveLowerAndExclusiveUpperEdges)
         float x, y;
         bool hover;
     } cases[] = {
-        { 0.0f, 119.5f, true },   { 1199.5f, 275.4f, true }, { 600.0f, 200.0f, true }, { 600.0f, 120.0f, true },
-        { 1200.0f, 200.0f, false }, { 600.0f, 275.5f, false }, { 600.0f, 119.4f, false }, { -0.5f, 200.0f, false },
-        { 600.0f, 400.0f, false }, { 600.0f, 80.0f, false },
+        {0.0f, 119.5f, true},
+        {1199.5f, 275.4f, true},
+        {600.0f, 200.0f, true},
+        {600.0f, 120.0f, true},
+        {1200.0f, 200.0f, false},
+        {600.0f, 275.5f, false},
+        {600.0f, 119.4f, false},
+        {-0.5f, 200.0f, false},
+        {600.0f, 400.0f, false},
+        {600.0f, 80.0f, false},
     };
 
     for (const auto& c : cases)
@@ -503,7 +535,7 @@ TEST_F (MainComponentInHost, HoverIsOffWhileTheDisplayIsHiddenAndAfterAnyExit)
     ASSERT_EQ (Probe::hoverAmount (display()), 1.0f);
 
     // Leaving the window: the exit alone switches the glow off.
-    host->moveMouse ({ -40.0f, -40.0f });
+    host->moveMouse ({-40.0f, -40.0f});
     EXPECT_EQ (Probe::hoverAmount (display()), 0.0f);
 
     display().setVisible (false);
@@ -528,8 +560,8 @@ TEST_F (MainComponentInHost, ThresholdDragMovesTheValueByTheDistanceAndPassesItT
 
     EXPECT_LT (slider.getValue(), 1.0);
     EXPECT_GT (slider.getValue(), 0.0);
-    EXPECT_FLOAT_EQ (Probe::threshold (display()), (float) slider.getValue());
-    EXPECT_FLOAT_EQ (normalisedValue (processor, IDs::threshold), (float) slider.getValue());
+    EXPECT_FLOAT_EQ (Probe::threshold (display()), (float)slider.getValue());
+    EXPECT_FLOAT_EQ (normalisedValue (processor, IDs::threshold), (float)slider.getValue());
 }
 
 TEST_F (MainComponentInHost, ClosingWhileHoveringAndShowingTheBubbleIsSafe)
@@ -543,10 +575,10 @@ TEST_F (MainComponentInHost, ClosingWhileHoveringAndShowingTheBubbleIsSafe)
 
     // Events and timers after the editor is gone reach nothing of it.
     juce::Component other;
-    HostWindow otherHost (other, { 0, 0 }, 300, 200);
+    HostWindow otherHost (other, {0, 0}, 300, 200);
     other.setSize (300, 200);
-    otherHost.moveMouse ({ 50.0f, 50.0f });
-    otherHost.moveMouse ({ 150.0f, 60.0f });
+    otherHost.moveMouse ({50.0f, 50.0f});
+    otherHost.moveMouse ({150.0f, 60.0f});
     runMessagesFor (100.0);
     SUCCEED();
 }
@@ -563,7 +595,7 @@ namespace
         juce::Image image (juce::Image::ARGB, 240, 240, true);
         {
             juce::Graphics g (image);
-            drawable->drawWithin (g, { 0.0f, 0.0f, 240.0f, 240.0f }, juce::RectanglePlacement::centred, 1.0f);
+            drawable->drawWithin (g, {0.0f, 0.0f, 240.0f, 240.0f}, juce::RectanglePlacement::centred, 1.0f);
         }
 
         std::map<juce::uint32, int> counts;
@@ -601,12 +633,12 @@ TEST (PowerButton, SixStateImagesAreTheIconInItsStateColours)
         juce::Colour colour;
         const char* name;
     } images[] = {
-        { false, juce::Button::buttonNormal, juce::Colour (0xffffffff), "normal" },
-        { false, juce::Button::buttonOver, juce::Colours::orange, "over" },
-        { false, juce::Button::buttonDown, juce::Colours::orange, "down" },
-        { true, juce::Button::buttonNormal, juce::Colour (229, 149, 33), "normal on" },
-        { true, juce::Button::buttonOver, juce::Colour (255, 195, 80), "over on" },
-        { true, juce::Button::buttonDown, juce::Colour (242, 165, 52), "down on" },
+        {false, juce::Button::buttonNormal, juce::Colour (0xffffffff), "normal"},
+        {false, juce::Button::buttonOver, juce::Colours::orange, "over"},
+        {false, juce::Button::buttonDown, juce::Colours::orange, "down"},
+        {true, juce::Button::buttonNormal, juce::Colour (229, 149, 33), "normal on"},
+        {true, juce::Button::buttonOver, juce::Colour (255, 195, 80), "over on"},
+        {true, juce::Button::buttonDown, juce::Colour (242, 165, 52), "down on"},
     };
 
     for (const auto& image : images)
@@ -626,7 +658,7 @@ TEST (PowerButton, ButtonIsInsetByEightPixels)
     {
         int size;
         juce::Rectangle<int> expected;
-    } cases[] = { { 48, { 8, 8, 32, 32 } }, { 10, { 8, 8, 0, 0 } }, { 16, { 8, 8, 0, 0 } }, { 17, { 8, 8, 1, 1 } } };
+    } cases[] = {{48, {8, 8, 32, 32}}, {10, {8, 8, 0, 0}}, {16, {8, 8, 0, 0}}, {17, {8, 8, 1, 1}}};
 
     for (const auto& c : cases)
     {
@@ -640,7 +672,7 @@ TEST (PowerButton, ClickWithoutHandlerLeavesTheToggleState)
     MainComponent::SvgButtonComponent power;
     power.setSize (48, 48);
 
-    for (const bool on : { false, true })
+    for (const bool on : {false, true})
     {
         power.svgButton.setToggleState (on, juce::dontSendNotification);
         power.svgButton.triggerClick();

@@ -20,8 +20,8 @@ using EditorTestHost::liveInstances;
 using EditorTestHost::runMessagesFor;
 using EditorTestHost::runMessagesUntil;
 
-#if ! JUCE_CHECK_MEMORY_LEAKS
- #error "The tests count live instances through the framework's leak detector: build them with JUCE_CHECK_MEMORY_LEAKS=1"
+#if !JUCE_CHECK_MEMORY_LEAKS
+#error "The tests count live instances through the framework's leak detector: build them with JUCE_CHECK_MEMORY_LEAKS=1"
 #endif
 
 // The classes whose live instances the leak test watches: everything an editor makes, ours and the framework's.
@@ -54,29 +54,29 @@ namespace
     std::map<juce::String, int> liveInstanceCounts()
     {
         return {
-            { "WrappedQuorvaneAudioProcessorEditor", liveInstances<EditorCount>() },
-            { "EditorLookAndFeel", liveInstances<EditorLookAndFeelCount>() },
-            { "MainComponent", liveInstances<MainComponentCount>() },
-            { "SvgButtonComponent", liveInstances<PowerButtonCount>() },
-            { "OpenGLVisualizerComponent", liveInstances<DisplayCount>() },
-            { "GainKnob", liveInstances<GainKnobCount>() },
-            { "ThresholdSlider", liveInstances<ThresholdSliderCount>() },
-            { "ThresholdSliderLookAndFeel", liveInstances<ThresholdSliderLookAndFeelCount>() },
-            { "KnobValueBubble", liveInstances<BubbleCount>() },
-            { "OtherLookAndFeel", liveInstances<OtherLookAndFeelCount>() },
-            { "BurgerMenuHeader", liveInstances<BurgerMenuHeaderCount>() },
-            { "SettingsMenuLookAndFeel", liveInstances<SettingsMenuLookAndFeelCount>() },
-            { "juce::Component", liveInstances<ComponentCount>() },
-            { "juce::LookAndFeel", liveInstances<LookAndFeelCount>() },
-            { "juce::Drawable", liveInstances<DrawableCount>() },
-            { "juce::Image", liveInstances<ImageCount>() },
-            { "juce::ImagePixelData", liveInstances<ImagePixelDataCount>() },
-            { "juce::Typeface", liveInstances<TypefaceCount>() },
-            { "juce::OpenGLContext", liveInstances<OpenGLContextCount>() },
-            { "juce::OpenGLShaderProgram", liveInstances<ShaderProgramCount>() },
-            { "juce::OpenGLTexture", liveInstances<TextureCount>() },
-            { "SliderAttachment", liveInstances<SliderAttachmentCount>() },
-            { "ButtonAttachment", liveInstances<ButtonAttachmentCount>() },
+            {"WrappedQuorvaneAudioProcessorEditor", liveInstances<EditorCount>()},
+            {"EditorLookAndFeel", liveInstances<EditorLookAndFeelCount>()},
+            {"MainComponent", liveInstances<MainComponentCount>()},
+            {"SvgButtonComponent", liveInstances<PowerButtonCount>()},
+            {"OpenGLVisualizerComponent", liveInstances<DisplayCount>()},
+            {"GainKnob", liveInstances<GainKnobCount>()},
+            {"ThresholdSlider", liveInstances<ThresholdSliderCount>()},
+            {"ThresholdSliderLookAndFeel", liveInstances<ThresholdSliderLookAndFeelCount>()},
+            {"KnobValueBubble", liveInstances<BubbleCount>()},
+            {"OtherLookAndFeel", liveInstances<OtherLookAndFeelCount>()},
+            {"BurgerMenuHeader", liveInstances<BurgerMenuHeaderCount>()},
+            {"SettingsMenuLookAndFeel", liveInstances<SettingsMenuLookAndFeelCount>()},
+            {"juce::Component", liveInstances<ComponentCount>()},
+            {"juce::LookAndFeel", liveInstances<LookAndFeelCount>()},
+            {"juce::Drawable", liveInstances<DrawableCount>()},
+            {"juce::Image", liveInstances<ImageCount>()},
+            {"juce::ImagePixelData", liveInstances<ImagePixelDataCount>()},
+            {"juce::Typeface", liveInstances<TypefaceCount>()},
+            {"juce::OpenGLContext", liveInstances<OpenGLContextCount>()},
+            {"juce::OpenGLShaderProgram", liveInstances<ShaderProgramCount>()},
+            {"juce::OpenGLTexture", liveInstances<TextureCount>()},
+            {"SliderAttachment", liveInstances<SliderAttachmentCount>()},
+            {"ButtonAttachment", liveInstances<ButtonAttachmentCount>()},
         };
     }
 
@@ -183,8 +183,12 @@ TEST (EditorWindow, CornerDragStaysWithinTheLimitsAtTheRatioAndANewEditorStartsA
         int towardsWidth, towardsHeight;
         int expectedWidth, expectedHeight; // 0: any size at the ratio within the limits
     } drags[] = {
-        { 2000, 2000, 1200, 700 }, { 100, 100, 300, 175 }, { 900, 900, 0, 0 },
-        { 1000, 300, 0, 0 },       { 480, 480, 0, 0 },     { 1200, 700, 1200, 700 },
+        {2000, 2000, 1200, 700},
+        {100, 100, 300, 175},
+        {900, 900, 0, 0},
+        {1000, 300, 0, 0},
+        {480, 480, 0, 0},
+        {1200, 700, 1200, 700},
     };
 
     for (const auto& drag : drags)
@@ -193,7 +197,7 @@ TEST (EditorWindow, CornerDragStaysWithinTheLimitsAtTheRatioAndANewEditorStartsA
         ASSERT_EQ (editor->getWidth(), 690) << "every editor starts at 690 x 402";
         ASSERT_EQ (editor->getHeight(), 402);
 
-        HostWindow host (*editor, { 10, 10 }, 1250, 760);
+        HostWindow host (*editor, {10, 10}, 1250, 760);
         runMessagesFor (50.0);
 
         auto* corner = cornerResizerOf (*editor);
@@ -203,7 +207,7 @@ TEST (EditorWindow, CornerDragStaysWithinTheLimitsAtTheRatioAndANewEditorStartsA
 
         // Grab the handle near its middle and pull it by the size difference.
         const auto grab = juce::Point<float> (10.0f + 681.0f, 10.0f + 393.0f);
-        const auto pull = juce::Point<float> ((float) (drag.towardsWidth - 690), (float) (drag.towardsHeight - 402));
+        const auto pull = juce::Point<float> ((float)(drag.towardsWidth - 690), (float)(drag.towardsHeight - 402));
         host.moveMouse (grab);
         host.pressMouse (grab);
         host.dragMouse (grab + pull * 0.5f);
@@ -211,8 +215,7 @@ TEST (EditorWindow, CornerDragStaysWithinTheLimitsAtTheRatioAndANewEditorStartsA
         host.releaseMouse (grab + pull);
 
         const auto size = editor->getLocalBounds();
-        const auto what = "dragged towards " + juce::String (drag.towardsWidth) + " x " + juce::String (drag.towardsHeight)
-                          + ", ended at " + sizeText (*editor);
+        const auto what = "dragged towards " + juce::String (drag.towardsWidth) + " x " + juce::String (drag.towardsHeight) + ", ended at " + sizeText (*editor);
 
         if (drag.expectedWidth != 0)
         {
@@ -225,7 +228,7 @@ TEST (EditorWindow, CornerDragStaysWithinTheLimitsAtTheRatioAndANewEditorStartsA
         EXPECT_LE (size.getWidth(), 1200) << what;
         EXPECT_GE (size.getHeight(), 175) << what;
         EXPECT_LE (size.getHeight(), 700) << what;
-        EXPECT_EQ (mainComponentOf (*editor).getTransform(), juce::AffineTransform::scale ((float) size.getWidth() / 1200.0f)) << what;
+        EXPECT_EQ (mainComponentOf (*editor).getTransform(), juce::AffineTransform::scale ((float)size.getWidth() / 1200.0f)) << what;
     }
 }
 
@@ -234,9 +237,9 @@ TEST (EditorWindow, CornerHandleDrawsNothingInAnyState)
     // Asked directly, for every combination of the flags the framework passes.
     WrappedQuorvaneAudioProcessorEditor::EditorLookAndFeel lookAndFeel;
 
-    for (const bool over : { false, true })
+    for (const bool over : {false, true})
     {
-        for (const bool dragging : { false, true })
+        for (const bool dragging : {false, true})
         {
             juce::Image image (juce::Image::ARGB, 18, 18, true);
             juce::Graphics g (image);
@@ -248,11 +251,12 @@ TEST (EditorWindow, CornerHandleDrawsNothingInAnyState)
     // And on the real handle, idle, hovered and dragged by the pointer.
     QuorvaneAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    HostWindow host (*editor, { 10, 10 }, 1250, 760);
+    HostWindow host (*editor, {10, 10}, 1250, 760);
     auto* corner = cornerResizerOf (*editor);
     ASSERT_NE (corner, nullptr);
 
-    const auto snapshotIsEmpty = [&] { return isFullyTransparent (corner->createComponentSnapshot (corner->getLocalBounds(), true, 1.0f)); };
+    const auto snapshotIsEmpty = [&]
+    { return isFullyTransparent (corner->createComponentSnapshot (corner->getLocalBounds(), true, 1.0f)); };
     const auto grab = juce::Point<float> (10.0f + 681.0f, 10.0f + 393.0f);
 
     EXPECT_TRUE (snapshotIsEmpty()) << "idle";
@@ -278,11 +282,11 @@ TEST (EditorWindow, OpeningAndClosing50TimesWithTheDisplayRunningLeaksNothing)
     const auto openShowAndClose = [&]
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        HostWindow host (*editor, { 20, 20 }, 730, 440);
+        HostWindow host (*editor, {20, 20}, 730, 440);
 
         // Let the display come up and draw frames, the timer tick and the pointer pass over it.
-        host.moveMouse ({ 20.0f + 345.0f, 20.0f + 100.0f });
-        host.moveMouse ({ 20.0f + 100.0f, 20.0f + 345.0f });
+        host.moveMouse ({20.0f + 345.0f, 20.0f + 100.0f});
+        host.moveMouse ({20.0f + 100.0f, 20.0f + 345.0f});
         runMessagesFor (120.0);
     };
 
@@ -303,7 +307,7 @@ TEST (EditorWindow, OpeningAndClosing50TimesWithTheDisplayRunningLeaksNothing)
 
     for (const auto& [name, count] : after)
     {
-        if (! isHeldByFrameworkCaches (name))
+        if (!isHeldByFrameworkCaches (name))
         {
             EXPECT_EQ (count, before.at (name)) << "live instances of " << name << " after 50 editors";
         }
@@ -320,7 +324,7 @@ TEST (EditorWindow, OpeningAndClosing50TimesWithTheDisplayRunningLeaksNothing)
     // The budget, measured: 50 editors grow the process by 45 to 60 MiB under Mesa's software GL, much
     // of it the framework's bounded glyph and text caches holding each editor's own copy of the typeface;
     // the growth levels off once those caches are full.
-    const auto growth = (double) residentAfter - (double) residentBefore;
+    const auto growth = (double)residentAfter - (double)residentBefore;
     std::cout << "[ memory   ] resident before " << residentBefore / 1048576.0 << " MiB, after 50 editors "
               << residentAfter / 1048576.0 << " MiB, growth " << growth / 1048576.0 << " MiB" << std::endl;
     EXPECT_LT (growth, 96.0 * 1048576.0);
@@ -376,7 +380,7 @@ TEST (EditorWindowHosted, BundleOpensItsEditorAt690x402AndHostResizesKeepTheRati
     EXPECT_EQ (editor->getHeight(), 402) << "opened at " << sizeText (*editor);
 
     {
-        HostWindow host (*editor, { 0, 0 }, 1300, 800);
+        HostWindow host (*editor, {0, 0}, 1300, 800);
         runMessagesFor (200.0);
 
         // Once shown, the framework's host asks the view to check that size too, and the fixed ratio
@@ -391,7 +395,11 @@ TEST (EditorWindowHosted, BundleOpensItsEditorAt690x402AndHostResizesKeepTheRati
             int width, height;
             int expectedWidth, expectedHeight; // 0: any size at the ratio within the limits
         } requests[] = {
-            { 2000, 2000, 1200, 700 }, { 100, 100, 300, 175 }, { 900, 600, 0, 0 }, { 600, 900, 0, 0 }, { 1000, 300, 0, 0 },
+            {2000, 2000, 1200, 700},
+            {100, 100, 300, 175},
+            {900, 600, 0, 0},
+            {600, 900, 0, 0},
+            {1000, 300, 0, 0},
         };
 
         for (const auto& request : requests)
@@ -400,8 +408,7 @@ TEST (EditorWindowHosted, BundleOpensItsEditorAt690x402AndHostResizesKeepTheRati
             runMessagesFor (100.0);
 
             const auto size = editor->getLocalBounds();
-            const auto what = "host asked for " + juce::String (request.width) + " x " + juce::String (request.height)
-                              + ", got " + sizeText (*editor);
+            const auto what = "host asked for " + juce::String (request.width) + " x " + juce::String (request.height) + ", got " + sizeText (*editor);
 
             if (request.expectedWidth != 0)
             {
@@ -433,9 +440,9 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     plugin.prepareToPlay (48000.0, 512);
 
     // The host's audio thread: a sine whose level steps between quiet and beyond the threshold.
-    std::atomic<bool> stopAudio { false };
+    std::atomic<bool> stopAudio{false};
     std::thread audio ([&]
-    {
+                       {
         juce::AudioBuffer<float> block (2, 512);
         juce::MidiBuffer midi;
         double phase = 0.0;
@@ -455,8 +462,7 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
 
             plugin.processBlock (block, midi);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-    });
+        } });
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -466,7 +472,7 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     {
         // On screen at 0.9 of the design size, where the X server's picture can be read back: below
         // the area that the display's own picture tests use while they run beside this one.
-        HostWindow host (*editor, { 0, 0 }, 1080, 630, { 0, 440 });
+        HostWindow host (*editor, {0, 0}, 1080, 630, {0, 440});
         editor->setSize (1080, 630);
 
         // Long enough for the 512 columns of the history to fill.
@@ -485,7 +491,7 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     ASSERT_EQ (picture.getWidth(), 1080);
 
     // The strip under the display as the plug-in drew it: design rows 490 to 506 are rows 441 to 455.
-    for (int x : { 0, 300, 700, 1079 })
+    for (int x : {0, 300, 700, 1079})
         for (int y = 442; y <= 454; ++y)
             EXPECT_EQ (picture.getPixelAt (x, y).getARGB() & 0xffffff, 0u) << "strip pixel " << x << ", " << y;
 

@@ -35,7 +35,7 @@ namespace EditorTestHost
         const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
 
         while (juce::Time::getMillisecondCounterHiRes() < end)
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
     }
 
@@ -44,12 +44,12 @@ namespace EditorTestHost
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
 
-        while (! condition())
+        while (!condition())
         {
             if (juce::Time::getMillisecondCounterHiRes() >= end)
                 return condition();
 
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
         }
 
@@ -67,7 +67,8 @@ namespace EditorTestHost
 
         if (auto* xlib = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
             if (auto* setHandler = reinterpret_cast<SetErrorHandler> (::dlsym (xlib, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
+                setHandler ([] (void*, void*)
+                            { return 0; });
     }
 
     //==============================================================================
@@ -79,7 +80,7 @@ namespace EditorTestHost
     {
     public:
         HostWindow (juce::Component& content, juce::Point<int> contentOffset, int width = 1400, int height = 900,
-                    juce::Point<int> screenPosition = { 0, 1200 })
+                    juce::Point<int> screenPosition = {0, 1200})
         {
             setOpaque (true);
             addAndMakeVisible (content);
@@ -160,7 +161,7 @@ namespace EditorTestHost
         std::size_t pages = 0, resident = 0;
 
         if (statm >> pages >> resident)
-            return resident * (std::size_t) ::sysconf (_SC_PAGESIZE);
+            return resident * (std::size_t)::sysconf (_SC_PAGESIZE);
 
         return 0;
     }
@@ -170,15 +171,15 @@ namespace EditorTestHost
     template <typename Tag>
     int liveInstances()
     {
-        return counterFunctionOf (Tag {})().numObjects.get();
+        return counterFunctionOf (Tag{})().numObjects.get();
     }
 } // namespace EditorTestHost
 
 /** Makes the leak detector's counter of a class readable through liveInstances<TagName>();
     use at namespace scope. */
-#define EDITOR_TEST_HOST_COUNT_INSTANCES_OF(TagName, ...)                                                               \
-    struct TagName                                                                                                      \
-    {                                                                                                                   \
-        friend auto counterFunctionOf (TagName);                                                                        \
-    };                                                                                                                  \
+#define EDITOR_TEST_HOST_COUNT_INSTANCES_OF(TagName, ...) \
+    struct TagName                                        \
+    {                                                     \
+        friend auto counterFunctionOf (TagName);          \
+    };                                                    \
     template struct EditorTestHostCounterAccess<TagName, &juce::LeakedObjectDetector<__VA_ARGS__>::getCounter>;
