@@ -16,10 +16,10 @@ WrappedQuorvaneAudioProcessorEditor::WrappedQuorvaneAudioProcessorEditor (Quorva
     setLookAndFeel (&editorLookAndFeel);
     addAndMakeVisible (mainComponent);
 
-    if (auto* constrainer = getConstrainer())
+    if (auto* windowConstrainer = getConstrainer())
     {
-        constrainer->setFixedAspectRatio (1200.0 / 700.0);
-        constrainer->setSizeLimits (300, 175, 1200, 700);
+        windowConstrainer->setFixedAspectRatio (1200.0 / 700.0);
+        windowConstrainer->setSizeLimits (300, 175, 1200, 700);
     }
 
     setResizable (true, true);

@@ -33,7 +33,13 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("QuorvaneParams"), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier ("QuorvaneParams"), createParameterLayout()),
+      thresholdValue (parameters.getRawParameterValue (ParameterIDs::threshold)),
+      clipModeValue (parameters.getRawParameterValue (ParameterIDs::clipMode)),
+      oversamplingValue (parameters.getRawParameterValue (ParameterIDs::oversampling)),
+      bypassValue (parameters.getRawParameterValue (ParameterIDs::bypass)),
+      inputGainValue (parameters.getRawParameterValue (ParameterIDs::inputGain)),
+      outputGainValue (parameters.getRawParameterValue (ParameterIDs::outputGain))
 {
     installProcessWideLogger();
     juce::Logger::writeToLog ("[Quorvane] Processor constructed");
@@ -61,16 +67,134 @@ const juce::String QuorvaneAudioProcessor::getName() const { return "Quorvane"; 
 
 void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    // TODO (engine): prepare the stages, report latency, reset the smoother, clear the ring.
-    juce::ignoreUnused (sampleRate, samplesPerBlock);
+    preparedMaxBlockSize = samplesPerBlock > 2048 ? samplesPerBlock : 2048;
+    blockSizeWarningIssued = false;
+
+    const auto numChannels = getTotalNumOutputChannels();
+
+    juce::Logger::writeToLog ("[Quorvane] prepareToPlay SR=" + juce::String (sampleRate)
+                              + ", spb=" + juce::String (samplesPerBlock)
+                              + ", maxBlock=" + juce::String (preparedMaxBlockSize)
+                              + ", chans=" + juce::String (numChannels));
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedMaxBlockSize, (juce::uint32) numChannels };
+    clipper.prepare (spec);
+    oversampledClipper.prepare (spec);
+    preparedNumChannels = numChannels;
+
+    const auto latency = oversamplingValue->load() != 0.0f ? oversampledClipper.getLatencyInSamples() : 0;
+    setLatencySamples (latency);
+    lastReportedLatency = latency;
+
+    // Ends a running ramp at its target and keeps that value; the ramp length follows the new rate.
+    thresholdSmoother.reset (sampleRate, 0.1f);
+
+    ringBuffer->clearSamples();
 }
 
 void QuorvaneAudioProcessor::releaseResources() {}
 
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    // TODO (engine): the block road.
-    juce::ignoreUnused (buffer, midiMessages);
+    juce::ignoreUnused (midiMessages);
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (numSamples == 0)
+        return;
+
+    // The log is written on the message thread; the records carry values only, since they may
+    // run after this processor is gone.
+    if (numSamples > preparedMaxBlockSize && ! blockSizeWarningIssued)
+    {
+        blockSizeWarningIssued = true;
+
+        juce::MessageManager::callAsync ([n = numSamples, m = preparedMaxBlockSize]
+                                         {
+                                             juce::Logger::writeToLog ("[Quorvane][WARN] Host buffer size " + juce::String (n)
+                                                                       + " exceeds prepared max " + juce::String (m));
+                                         });
+    }
+
+    if (bypassValue->load() != 0.0f)
+        return;
+
+    buffer.applyGain (0, numSamples, juce::Decibels::decibelsToGain (inputGainValue->load()));
+
+    ringBuffer->writeSamples (buffer, 0, numSamples);
+
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    thresholdSmoother.setTargetValue (juce::Decibels::gainToDecibels (thresholdValue->load()));
+
+    const auto hardClipOn = clipModeValue->load() != 0.0f;
+    const auto order = (int) (oversamplingValue->load() * 4.0f);
+
+    if (order != lastOversamplingOrder)
+    {
+        juce::MessageManager::callAsync ([k = order]
+                                         {
+                                             juce::Logger::writeToLog ("[Quorvane] Oversampling factor set to: " + juce::String (k));
+                                         });
+        lastOversamplingOrder = order;
+    }
+
+    const auto soft = ! hardClipOn;
+
+    // The stages are prepared for at most preparedMaxBlockSize samples and preparedNumChannels
+    // channels, so a longer block is clipped in successive slices and surplus channels are left
+    // unclipped. Each slice steps the smoother as a block of its own length would (its length,
+    // then one value per pass), so the ramp keeps pace with the audio; an ordinary block is one
+    // slice. Before the first preparation no pass runs at all.
+    const auto numClipChannels = juce::jmin ((int) block.getNumChannels(), preparedNumChannels);
+
+    for (int start = 0; numClipChannels > 0 && start < numSamples; start += preparedMaxBlockSize)
+    {
+        const auto length = juce::jmin (preparedMaxBlockSize, numSamples - start);
+        auto slice = block.getSubsetChannelBlock (0, (size_t) numClipChannels).getSubBlock ((size_t) start, (size_t) length);
+        const juce::dsp::ProcessContextReplacing<float> context (slice);
+
+        thresholdSmoother.skip (length);
+
+        if (clipper.order == order)
+        {
+            clipper.setThreshold (thresholdSmoother.getNextValue());
+            clipper.setSoftClip (soft);
+            clipper.process (context);
+        }
+
+        if (oversampledClipper.order == order)
+        {
+            oversampledClipper.setThreshold (thresholdSmoother.getNextValue());
+            oversampledClipper.setSoftClip (soft);
+            oversampledClipper.process (context);
+        }
+
+        // Final hard clip at the plain rate.
+        clipper.setThreshold (thresholdSmoother.getNextValue());
+        clipper.setSoftClip (false);
+        clipper.process (context);
+    }
+
+    buffer.applyGain (0, numSamples, juce::Decibels::decibelsToGain (outputGainValue->load()));
+
+    const auto latency = order >= 1 ? oversampledClipper.getLatencyInSamples() : 0;
+
+    if (latency != lastReportedLatency)
+    {
+        setLatencySamples (latency);
+
+        juce::MessageManager::callAsync ([l = latency, k = order]
+                                         {
+                                             juce::Logger::writeToLog ("[Quorvane] Latency updated (samples): " + juce::String (l)
+                                                                       + ", OS factor=" + juce::String (k));
+                                         });
+        lastReportedLatency = latency;
+    }
 }
 
 double QuorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }

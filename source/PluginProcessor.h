@@ -5,6 +5,7 @@
 #include "RingBuffer.h"
 #include "Waveshaper.h"
 
+#include <atomic>
 #include <memory>
 
 //==============================================================================
@@ -74,5 +75,17 @@ public:
     bool blockSizeWarningIssued = false;
 
 private:
+    // The parameters' raw values, looked up once; written by the message thread (editor,
+    // automation, state restore), read by the audio thread once per block.
+    std::atomic<float>* const thresholdValue;
+    std::atomic<float>* const clipModeValue;
+    std::atomic<float>* const oversamplingValue;
+    std::atomic<float>* const bypassValue;
+    std::atomic<float>* const inputGainValue;
+    std::atomic<float>* const outputGainValue;
+
+    // Channel count the stages were last prepared for; no clipping pass runs on more.
+    int preparedNumChannels = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessor)
 };

@@ -2,25 +2,169 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+#include <memory>
+
 //==============================================================================
-/** One clipping stage: gain, curve and gain, at the plain rate or inside a 2^order oversampler. */
+/**
+    One clipping stage: gain, curve and gain, at the plain rate or inside a 2^order oversampler.
+
+    The stage computes out = postGain * f (preGain * in) with f the soft or the hard curve. For a
+    threshold T at or below 0 dB that is t * f (in / t) with t the threshold's linear gain, so the
+    curve's limit of +/-1 lands at +/-t. From order 1 on, a low-pass runs before and after the
+    chain at the oversampled rate.
+
+    At order 0 the stage keeps no signal state between calls, so one stage may run twice on the
+    same block with different settings.
+*/
 template <typename SampleType>
 class Waveshaper final
 {
 public:
     explicit Waveshaper (int orderToUse) : order (orderToUse) {}
 
-    void prepare (const juce::dsp::ProcessSpec& spec) { juce::ignoreUnused (spec); }
-    void setThreshold (float thresholdDb) { juce::ignoreUnused (thresholdDb); }
-    void setSoftClip (bool soft) { juce::ignoreUnused (soft); }
+    ~Waveshaper() = default;
 
+    //==============================================================================
+    /** Builds the oversampler, the filters and the chain for the plain-rate spec; allocates.
+        Keeps the threshold and the curve. */
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        oversampler = std::make_unique<juce::dsp::Oversampling<SampleType>> (
+            (size_t) spec.numChannels,
+            (size_t) order,
+            juce::dsp::Oversampling<SampleType>::filterHalfBandFIREquiripple,
+            false,
+            true);
+
+        oversampler->initProcessing ((size_t) spec.maximumBlockSize);
+
+        const auto factor = (juce::uint32) 1 << (juce::uint32) order;
+        const juce::dsp::ProcessSpec oversampledSpec { spec.sampleRate * factor,
+                                                       spec.maximumBlockSize * factor,
+                                                       spec.numChannels };
+
+        // Just below the oversampled Nyquist frequency.
+        const auto cutoff = (float) oversampledSpec.sampleRate * 0.5f * 0.98f;
+
+        *preFilter.state = *juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (oversampledSpec.sampleRate, (SampleType) cutoff);
+        preFilter.prepare (oversampledSpec);
+
+        processorChain.prepare (oversampledSpec);
+
+        *postFilter.state = *juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (oversampledSpec.sampleRate, (SampleType) cutoff);
+        postFilter.prepare (oversampledSpec);
+    }
+
+    /** Sets both gains for a threshold in dB (see the class comment). */
+    void setThreshold (float thresholdDb)
+    {
+        // Each gain by its own power of ten: the pre-gain is not the reciprocal of the post-gain.
+        processorChain.template get<preGainIndex>().setGainDecibels (std::abs (thresholdDb));
+        processorChain.template get<postGainIndex>().setGainDecibels (thresholdDb);
+    }
+
+    /** true: the soft cubic curve; false: the hard clamp. */
+    void setSoftClip (bool soft)
+    {
+        processorChain.template get<shaperIndex>().functionToUse = soft ? softClip : hardClip;
+    }
+
+    /** Clips the context's block in place. Needs a prepare for at least this many samples and
+        channels, and a curve chosen by setSoftClip. */
     template <typename ProcessContext>
-    void process (const ProcessContext& context) { juce::ignoreUnused (context); }
+    void process (const ProcessContext& context) noexcept
+    {
+        jassert (oversampler != nullptr);
+        jassert (processorChain.template get<shaperIndex>().functionToUse != nullptr);
 
-    int getLatencyInSamples() const { return 0; }
+        auto oversampledBlock = oversampler->processSamplesUp (context.getInputBlock());
+        juce::dsp::ProcessContextReplacing<SampleType> oversampledContext (oversampledBlock);
 
+        if (order >= 1)
+            preFilter.process (oversampledContext);
+
+        processChain (oversampledBlock);
+
+        if (order >= 1)
+            postFilter.process (oversampledContext);
+
+        auto outputBlock = context.getOutputBlock();
+        oversampler->processSamplesDown (outputBlock);
+    }
+
+    /** Plain-rate samples of delay: 0 at order 0 and before the first prepare. */
+    int getLatencyInSamples() const noexcept
+    {
+        if (order < 1 || oversampler == nullptr)
+            return 0;
+
+        return (int) oversampler->getLatencyInSamples();
+    }
+
+    //==============================================================================
+    /** x - 4/27 x^3 below |x| = 1.5, where it meets +/-1 with slope 0; sign (x) from there on.
+        NaN gives 0. */
+    static SampleType softClip (SampleType x)
+    {
+        if (std::abs (x) < (SampleType) 1.5)
+            return x + (SampleType) -0.14814815f * std::pow (x, (SampleType) 3);
+
+        return sign (x);
+    }
+
+    /** Clamps to [-1, 1]. NaN gives 0. */
+    static SampleType hardClip (SampleType x)
+    {
+        return sign (x) * std::fmin (std::abs (x), (SampleType) 1);
+    }
+
+private:
+    enum
+    {
+        preGainIndex,
+        shaperIndex,
+        postGainIndex
+    };
+
+    juce::dsp::ProcessorChain<juce::dsp::Gain<SampleType>,
+                              juce::dsp::WaveShaper<SampleType, SampleType (*) (SampleType)>,
+                              juce::dsp::Gain<SampleType>>
+        processorChain;
+
+public:
+    // Fixed at construction; the owner picks a block's stage by it.
     const int order;
 
 private:
+    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<SampleType>, juce::dsp::IIR::Coefficients<SampleType>>;
+
+    std::unique_ptr<juce::dsp::Oversampling<SampleType>> oversampler;
+    Filter preFilter;
+    Filter postFilter;
+
+    static SampleType sign (SampleType x) noexcept
+    {
+        return (SampleType) ((x > 0) - (x < 0));
+    }
+
+    // The chain runs in its order, gain, shaper, gain, but the gains are applied here rather than
+    // through Gain::process: for blocks of several channels that builds a per-sample gain array on
+    // the stack (4 bytes per oversampled sample, 1 MiB for a 16384-sample block at order 4). The
+    // gains never ramp, so each one is a single factor for the whole block, and multiplying each
+    // channel by it in place gives the same samples without any working memory.
+    void processChain (juce::dsp::AudioBlock<SampleType>& block) noexcept
+    {
+        applyGain (block, processorChain.template get<preGainIndex>().getGainLinear());
+        processorChain.template get<shaperIndex>().process (juce::dsp::ProcessContextReplacing<SampleType> (block));
+        applyGain (block, processorChain.template get<postGainIndex>().getGainLinear());
+    }
+
+    static void applyGain (juce::dsp::AudioBlock<SampleType>& block, SampleType gain) noexcept
+    {
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gain, (int) block.getNumSamples());
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Waveshaper)
 };

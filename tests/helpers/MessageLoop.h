@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+#if ! (JUCE_MAC || JUCE_IOS || JUCE_ANDROID)
+namespace juce::detail
+{
+// The framework's own step of its dispatch loop (Linux and Windows message loops).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+#endif
+
+namespace TestHelpers
+{
+    /** Runs the message loop on the message thread until everything posted before this call has
+        run (a marker posted last has run), or until the time-out. Returns false on time-out. */
+    inline bool runPostedMessages (int timeoutMs = 5000)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([done] { done->store (true); });
+
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! done->load())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** Runs the message loop for a while, whatever it finds. */
+    inline void runMessageLoopFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    /** A logger that keeps every line; installed for its lifetime (after the processor is built,
+        since the first processor of a process installs its own logger). */
+    class CapturingLogger final : public juce::Logger
+    {
+    public:
+        CapturingLogger() { juce::Logger::setCurrentLogger (this); }
+        ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+
+        juce::StringArray takeLines()
+        {
+            auto taken = lines;
+            lines.clear();
+            return taken;
+        }
+
+        void logMessage (const juce::String& message) override { lines.add (message); }
+
+    private:
+        juce::StringArray lines;
+    };
+} // namespace TestHelpers
