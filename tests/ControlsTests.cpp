@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "OpenGLVisualizerComponent.h"
 #include "helpers/GuiTestHelpers.h"
+#include "helpers/VisualizerProbe.h"
 
 #include <BinaryData.h>
 
@@ -118,14 +119,18 @@ TEST (GainKnobHover, ReportsEnterAndExitAfterTheSlidersOwnHandling)
     ASSERT_TRUE (calls.empty());
 
     GuiTestHelpers::movePointerTo (window, insideSlider);
-    ASSERT_EQ (calls.size(), 1u);
-    EXPECT_TRUE (calls[0].hovered);
-    EXPECT_TRUE (calls[0].popupShowingAtCall) << "the slider's own enter handling must run before the callback";
+    ASSERT_FALSE (calls.empty());
+    EXPECT_TRUE (calls.front().hovered);
+    EXPECT_TRUE (calls.front().popupShowingAtCall) << "the slider's own enter handling must run before the callback";
+    const auto callsAfterEnter = calls.size();
 
+    // (The window system may report the earlier move late, so an extra enter and exit can follow
+    // the exit; only the first call after each move is the one of that move.)
     GuiTestHelpers::movePointerTo (window, outsideSlider);
-    ASSERT_EQ (calls.size(), 2u);
-    EXPECT_FALSE (calls[1].hovered);
-    EXPECT_FALSE (calls[1].popupShowingAtCall) << "the slider's own exit handling must run before the callback";
+    ASSERT_GT (calls.size(), callsAfterEnter);
+    EXPECT_FALSE (calls[callsAfterEnter].hovered);
+    EXPECT_FALSE (calls[callsAfterEnter].popupShowingAtCall) << "the slider's own exit handling must run before the callback";
+    EXPECT_FALSE (calls.back().hovered);
 }
 
 TEST (GainKnobHover, WithoutCallbackKeepsTheSlidersOwnHandling)
@@ -133,15 +138,32 @@ TEST (GainKnobHover, WithoutCallbackKeepsTheSlidersOwnHandling)
     GainKnob knob;
     SliderWindow window (knob);
 
+    // Mouse listeners hear of an event after the knob has handled it.
+    struct PopupAtEvent final : public juce::MouseListener
+    {
+        explicit PopupAtEvent (SliderWindow& w) : owner (w) {}
+        void mouseEnter (const juce::MouseEvent&) override { events.push_back ({ true, owner.isPopupShowing() }); }
+        void mouseExit (const juce::MouseEvent&) override { events.push_back ({ false, owner.isPopupShowing() }); }
+
+        SliderWindow& owner;
+        std::vector<std::pair<bool, bool>> events; // entered, pop-up showing
+    } listener (window);
+
+    knob.addMouseListener (&listener, false);
     GuiTestHelpers::ScopedDesktopWindow shown (window, windowOrigin);
     GuiTestHelpers::movePointerTo (window, outsideSlider);
-    ASSERT_FALSE (window.isPopupShowing());
+    ASSERT_TRUE (listener.events.empty());
 
     GuiTestHelpers::movePointerTo (window, insideSlider);
-    EXPECT_TRUE (window.isPopupShowing());
+    ASSERT_FALSE (listener.events.empty());
+    EXPECT_EQ (listener.events.front(), std::make_pair (true, true));
+    const auto eventsAfterEnter = listener.events.size();
 
     GuiTestHelpers::movePointerTo (window, outsideSlider);
-    EXPECT_FALSE (window.isPopupShowing());
+    ASSERT_GT (listener.events.size(), eventsAfterEnter);
+    EXPECT_EQ (listener.events[eventsAfterEnter], std::make_pair (false, false));
+
+    knob.removeMouseListener (&listener);
 }
 
 //==============================================================================
@@ -168,8 +190,8 @@ TEST (ThresholdSliderHover, WithoutDisplayEnterAndExitChangeNothing)
     GuiTestHelpers::movePointerTo (window, insideSlider);
     GuiTestHelpers::movePointerTo (window, outsideSlider);
 
-    EXPECT_EQ (counter.enters, 1);
-    EXPECT_EQ (counter.exits, 1);
+    EXPECT_GE (counter.enters, 1);
+    EXPECT_EQ (counter.exits, counter.enters);
     EXPECT_EQ (slider.visualizer, nullptr);
     slider.removeMouseListener (&counter);
 }
@@ -271,4 +293,29 @@ TEST (KnobValueBubble, NarrowBubbleFillsNoBoxAndTextNeedsNoTypeface)
     bubble.setSize (92, 32);
     const auto image = GuiTestHelpers::snapshotOf (bubble);
     EXPECT_GT (countPixelsMatching (image, [] (juce::Colour p) { return p.getBrightness() > 0.9f; }), 20);
+}
+
+TEST (ThresholdSliderHover, EnterAndExitSwitchTheDisplaysLineGlow)
+{
+    OpenGLVisualizerComponent display;
+    ThresholdSlider slider;
+    slider.visualizer = &display;
+
+    juce::Component window;
+    window.setSize (300, 300);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setBounds (90, 90, 120, 120);
+    window.addAndMakeVisible (slider);
+    GuiTestHelpers::ScopedDesktopWindow shown (window, windowOrigin);
+
+    GuiTestHelpers::movePointerTo (window, outsideSlider);
+    ASSERT_EQ (VisualizerProbe::hoverAmount (display), 0.0f);
+
+    GuiTestHelpers::movePointerTo (window, insideSlider);
+    EXPECT_EQ (VisualizerProbe::hoverAmount (display), 1.0f);
+
+    GuiTestHelpers::movePointerTo (window, outsideSlider);
+    EXPECT_EQ (VisualizerProbe::hoverAmount (display), 0.0f);
+
+    slider.visualizer = nullptr;
 }

@@ -101,6 +101,10 @@ namespace GuiTestHelpers
         juce::Desktop::setMousePosition (screenPosition);
         runMessageLoopUntil ([screenPosition] { return juce::Desktop::getMousePosition() == screenPosition; }, 2000);
 
+        // Whatever the window system reports of the move arrives first; the report below then
+        // finds the framework already up to date or brings it there.
+        runMessageLoopFor (100);
+
         if (auto* peer = window.getPeer())
         {
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
