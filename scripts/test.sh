@@ -15,6 +15,8 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
     sysctl -q -w vm.mmap_rnd_bits=28 || echo "warning: could not lower vm.mmap_rnd_bits for ThreadSanitizer" >&2
 fi
 
+# The on-screen tests share one X display (pointer, keyboard focus, what the screen shows), so the
+# tests run one at a time.
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir build --output-on-failure

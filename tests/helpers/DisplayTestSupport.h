@@ -477,3 +477,41 @@ inline void ignoreXErrors()
 {
     XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
 }
+
+/** Reads back what the X server shows in a screen area (composited GL frames included). */
+inline juce::Image captureScreenArea (juce::Rectangle<int> area)
+{
+    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    auto* xDisplay = XOpenDisplay (nullptr);
+
+    if (xDisplay == nullptr)
+        return {};
+
+    auto* image = XGetImage (xDisplay, DefaultRootWindow (xDisplay), area.getX(), area.getY(),
+                             (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (image != nullptr)
+    {
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                result.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                       (juce::uint8) ((pixel >> 8) & 0xff),
+                                                       (juce::uint8) (pixel & 0xff)));
+            }
+        }
+
+        XDestroyImage (image);
+    }
+
+    XCloseDisplay (xDisplay);
+    return result;
+}
+
+inline juce::Image captureComponent (juce::Component& c)
+{
+    return captureScreenArea (c.getScreenBounds());
+}
+
