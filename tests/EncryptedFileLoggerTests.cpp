@@ -5,6 +5,7 @@
 #include "EncryptedFileLogger.h"
 #include "PluginProcessor.h"
 #include "helpers/LogReader.h"
+#include "helpers/MessageLoop.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,13 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if ! (JUCE_MAC || JUCE_IOS || JUCE_ANDROID)
-namespace juce::detail
-{
-    // One step of the framework's own message loop (its Linux and Windows loops define it).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
-#endif
 
 namespace
 {
@@ -77,25 +71,7 @@ namespace
         return text;
     }
 
-    // Runs the message loop until everything posted so far has run.
-    bool runPostedMessages()
-    {
-        auto done = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([done] { done->store (true); });
-
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! done->load())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
+    using TestHelpers::runPostedMessages;
 } // namespace
 
 //==============================================================================

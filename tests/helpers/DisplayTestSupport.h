@@ -3,6 +3,7 @@
 // Shared by the display's tests: reaching the display's internals, running the message loop,
 // watching the real render thread and reading back its frames.
 
+#include "MessageLoop.h"
 #include "OpenGLVisualizerComponent.h"
 
 #include <BinaryData.h>
@@ -17,11 +18,6 @@
 #include <mutex>
 #include <thread>
 
-namespace juce::detail
-{
-// The framework's own step of its message loop (Linux); the tests run the loop themselves.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 //==============================================================================
 struct OpenGLVisualizerComponentTestAccess
@@ -78,21 +74,7 @@ using DisplayAccess = OpenGLVisualizerComponentTestAccess;
 /** Runs the message loop until the condition holds or the time is up; returns the condition. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
+    return TestHelpers::runMessageLoopUntil (condition, timeoutMs);
 }
 
 inline void pumpFor (int ms)

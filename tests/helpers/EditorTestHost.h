@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "MessageLoop.h"
+
 #include <dlfcn.h>
 #include <fstream>
 #include <functional>
@@ -21,39 +23,19 @@ struct EditorTestHostCounterAccess
     friend auto counterFunctionOf (Tag) { return counterFunction; }
 };
 
-namespace juce::detail
-{
-    // The framework's own single-message dispatch (defined by its Linux message loop).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace EditorTestHost
 {
     /** Runs the message loop for a while: timers, async updates, repaints and X events. */
     inline void runMessagesFor (double milliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-
-        while (juce::Time::getMillisecondCounterHiRes() < end)
-            if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+        TestHelpers::runMessageLoopFor ((int) milliseconds);
     }
 
     /** Pumps until the condition holds or the time is up; returns the condition's last value. */
     inline bool runMessagesUntil (const std::function<bool()>& condition, double timeoutMilliseconds = 5000.0)
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
-
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() >= end)
-                return condition();
-
-            if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
+        return TestHelpers::runMessageLoopUntil (condition, (int) timeoutMilliseconds);
     }
 
     //==============================================================================

@@ -8,38 +8,12 @@
  #include <dlfcn.h>
 #endif
 
-#if ! (JUCE_MAC || JUCE_IOS || JUCE_ANDROID)
-namespace juce::detail
-{
-// The framework's own step of its dispatch loop (Linux and Windows message loops).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
-#endif
+#include "MessageLoop.h"
 
 namespace GuiTestHelpers
 {
-    /** Runs the message loop until the condition holds or the time runs out; returns the condition. */
-    inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    /** Runs the message loop for a while, whatever it finds. */
-    inline void runMessageLoopFor (int milliseconds)
-    {
-        runMessageLoopUntil ([] { return false; }, milliseconds);
-    }
+    using TestHelpers::runMessageLoopFor;
+    using TestHelpers::runMessageLoopUntil;
 
     /** Hosts and standalone applications install an X error handler that lets a failed request
         pass; the framework installs one only in a standalone application. Without one, a request

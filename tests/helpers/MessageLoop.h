@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #if ! (JUCE_MAC || JUCE_IOS || JUCE_ANDROID)
@@ -15,19 +16,16 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace TestHelpers
 {
-    /** Runs the message loop on the message thread until everything posted before this call has
-        run (a marker posted last has run), or until the time-out. Returns false on time-out. */
-    inline bool runPostedMessages (int timeoutMs = 5000)
+    /** Runs the message loop on the message thread until the condition holds or the time is up;
+        returns the condition's last value. */
+    inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
     {
-        auto done = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([done] { done->store (true); });
-
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-        while (! done->load())
+        while (! condition())
         {
             if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
+                return condition();
 
             if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
@@ -39,11 +37,16 @@ namespace TestHelpers
     /** Runs the message loop for a while, whatever it finds. */
     inline void runMessageLoopFor (int milliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        runMessageLoopUntil ([] { return false; }, milliseconds);
+    }
 
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+    /** Runs the message loop until everything posted before this call has run (a marker posted
+        last has run), or until the time-out. Returns false on time-out. */
+    inline bool runPostedMessages (int timeoutMs = 5000)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([done] { done->store (true); });
+        return runMessageLoopUntil ([done] { return done->load(); }, timeoutMs);
     }
 
     /** A logger that keeps every line; installed for its lifetime (after the processor is built,
