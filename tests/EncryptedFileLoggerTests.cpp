@@ -319,7 +319,13 @@ TEST (EncryptedFileLogger, StartReplacesAFileItCannotRead)
         ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
     }
 
-    const std::string writer = QUORVANE_LOG_WRITER, path = file.getFullPathName().toStdString();
+    // The writer runs from a copy in the home folder: the build tree may lie where an ordinary
+    // user cannot reach it.
+    const auto writerCopy = home.getChildFile ("QuorvaneLogWriter");
+    ASSERT_TRUE (juce::File (QUORVANE_LOG_WRITER).copyFileTo (writerCopy));
+    ASSERT_EQ (::chmod (writerCopy.getFullPathName().toRawUTF8(), 0755), 0);
+
+    const std::string writer = writerCopy.getFullPathName().toStdString(), path = file.getFullPathName().toStdString();
     const char* arguments[] = { writer.c_str(), path.c_str(), "later", "1", nullptr };
 
     const auto child = ::fork();
