@@ -3,7 +3,10 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <type_traits>
 
 //==============================================================================
 /**
@@ -16,6 +19,9 @@
 
     At order 0 the stage keeps no signal state between calls, so one stage may run twice on the
     same block with different settings.
+
+    From order 1 on, a NaN or an infinity never reaches the oversampler and the filters, whose
+    state would keep it: such a sample goes in as the finite value that the curves treat alike.
 */
 template <typename SampleType>
 class Waveshaper final
@@ -78,7 +84,22 @@ public:
         jassert (oversampler != nullptr);
         jassert (processorChain.template get<shaperIndex>().functionToUse != nullptr);
 
-        auto oversampledBlock = oversampler->processSamplesUp (context.getInputBlock());
+        auto inputBlock = context.getInputBlock();
+
+        // One NaN (an infinity turns into NaN inside the filters) would stay in the filters' state
+        // and silence the stage until the next prepare. Clean audio pays for the check alone.
+        if (order >= 1 && containsNonFinite (inputBlock))
+        {
+            auto& outputBlock = context.getOutputBlock();
+
+            if constexpr (ProcessContext::usesSeparateInputAndOutputBlocks())
+                outputBlock.copyFrom (inputBlock);
+
+            replaceNonFinite (outputBlock);
+            inputBlock = outputBlock;
+        }
+
+        auto oversampledBlock = oversampler->processSamplesUp (inputBlock);
         juce::dsp::ProcessContextReplacing<SampleType> oversampledContext (oversampledBlock);
 
         if (order >= 1)
@@ -107,7 +128,7 @@ public:
         NaN gives 0. */
     static SampleType softClip (SampleType x)
     {
-        if (std::abs (x) < (SampleType) 1.5)
+        if (std::abs (x) < limitInput)
             return x + (SampleType) -0.14814815f * std::pow (x, (SampleType) 3);
 
         return sign (x);
@@ -143,9 +164,64 @@ private:
     Filter preFilter;
     Filter postFilter;
 
+    // From this input level on, both curves give exactly +/-1.
+    static constexpr SampleType limitInput = (SampleType) 1.5;
+
     static SampleType sign (SampleType x) noexcept
     {
         return (SampleType) ((x > 0) - (x < 0));
+    }
+
+    // NaN and the infinities are the values with every exponent bit set; adding one to the
+    // exponent field carries into the sign bit for them alone. One branch-free read of each
+    // sample, which the compiler vectorises.
+    static bool containsNonFinite (const juce::dsp::AudioBlock<const SampleType>& block) noexcept
+    {
+        using Bits = std::conditional_t<sizeof (SampleType) == sizeof (juce::uint32), juce::uint32, juce::uint64>;
+        static_assert (sizeof (Bits) == sizeof (SampleType) && std::numeric_limits<SampleType>::is_iec559);
+
+        constexpr auto signBit = (Bits) 1 << (sizeof (Bits) * 8 - 1);
+        constexpr auto exponentOne = (Bits) 1 << (std::numeric_limits<SampleType>::digits - 1);
+        constexpr auto exponentBits = signBit - exponentOne;
+
+        Bits carries = 0;
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const auto* samples = block.getChannelPointer (ch);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                Bits bits;
+                std::memcpy (&bits, samples + i, sizeof (bits));
+                carries |= (bits & exponentBits) + exponentOne;
+            }
+        }
+
+        return (carries & signBit) != 0;
+    }
+
+    // What the curves make of a non-finite sample, at the input: NaN gives 0, and an infinity the
+    // limit, so it goes in as the level from which the curve gives its limit, with its sign.
+    void replaceNonFinite (juce::dsp::AudioBlock<SampleType>& block) const noexcept
+    {
+        // At least 1 once a threshold is set: it is the gain of a threshold's magnitude in dB.
+        const auto preGain = processorChain.template get<preGainIndex>().getGainLinear();
+        jassert (preGain >= (SampleType) 1);
+        const auto limitLevel = limitInput / preGain;
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            auto* samples = block.getChannelPointer (ch);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                if (std::isnan (samples[i]))
+                    samples[i] = 0;
+                else if (std::isinf (samples[i]))
+                    samples[i] = std::copysign (limitLevel, samples[i]);
+            }
+        }
     }
 
     // The chain runs in its order, gain, shaper, gain, but the gains are applied here rather than

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -370,6 +372,93 @@ TEST (PluginProcessor, OversampledPathIsTheInputDelayedBy43Samples)
         EXPECT_LT (errorAtDelay (43), 1.0e-2);
         EXPECT_GT (errorAtDelay (42), 4.0 * errorAtDelay (43));
         EXPECT_GT (errorAtDelay (44), 4.0 * errorAtDelay (43));
+    }
+}
+
+TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
+{
+    // A quiet 1 kHz sine through the oversampled path, once clean and once with one bad sample early
+    // in the third block of one channel. Away from where the filters carry the bad sample (around
+    // it, after the 43-sample delay) both runs must give the same samples, for the rest of that
+    // block and for every block after it; the other channel never differs. The recursive filters may
+    // round the two runs apart in the last bit for a while, far below anything audible.
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512, numBlocks = 8, latency = 43, reach = 200;
+    constexpr int badPosition = 2 * blockSize + 5;
+    constexpr float tolerance = 1.0e-6f; // -120 dB
+
+    struct BadSample
+    {
+        const char* name;
+        float value;
+        int channel;
+    };
+
+    const auto run = [&] (bool hard, std::optional<BadSample> bad)
+    {
+        QuorvaneAudioProcessor processor;
+        setParameter (processor, IDs::oversampling, 1.0f);
+        setParameter (processor, IDs::clipMode, hard ? 1.0f : 0.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> output (2, numBlocks * blockSize), buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto position = block * blockSize + i;
+                    const auto sine = (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * position / sampleRate));
+                    buffer.setSample (ch, i, bad && ch == bad->channel && position == badPosition ? bad->value : sine);
+                }
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, block * blockSize, buffer, ch, 0, blockSize);
+        }
+
+        // The records this processor posted, written now rather than in a later test.
+        EXPECT_TRUE (TestHelpers::runPostedMessages());
+        return output;
+    };
+
+    const BadSample badSamples[] = { { "NaN", std::numeric_limits<float>::quiet_NaN(), 0 },
+                                     { "+inf", std::numeric_limits<float>::infinity(), 0 },
+                                     { "-inf", -std::numeric_limits<float>::infinity(), 1 } };
+
+    for (const auto hard : { false, true })
+    {
+        const auto clean = run (hard, std::nullopt);
+
+        for (const auto& bad : badSamples)
+        {
+            const auto disturbed = run (hard, bad);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                int differing = 0, first = -1;
+
+                for (int i = 0; i < clean.getNumSamples(); ++i)
+                {
+                    const auto nearTheBadSample = ch == bad.channel && std::abs (i - (badPosition + latency)) < reach;
+                    const auto a = clean.getSample (ch, i), b = disturbed.getSample (ch, i);
+
+                    if (! nearTheBadSample && ! (std::abs (a - b) <= tolerance))
+                    {
+                        first = first < 0 ? i : first;
+                        ++differing;
+                    }
+                }
+
+                EXPECT_EQ (differing, 0) << bad.name << " in channel " << bad.channel << (hard ? ", hard" : ", soft")
+                                         << ": channel " << ch << " differs first in block " << first / blockSize
+                                         << " at sample " << first % blockSize << " (" << clean.getSample (ch, juce::jmax (0, first))
+                                         << " clean, " << disturbed.getSample (ch, juce::jmax (0, first)) << " disturbed)";
+            }
+        }
     }
 }
 
