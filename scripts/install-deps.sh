@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth libgl1-mesa-dri libgtest-dev libbenchmark-dev)
+    packages+=(xvfb xauth libgl1-mesa-dri libgtest-dev libbenchmark-dev clang)
 fi
 
 missing=()

@@ -23,7 +23,8 @@ namespace Signposts
     }
 
     // Begin and End are lambdas that emit the interval with its name as a string literal,
-    // which the system's signpost macros require.
+    // which the system's signpost macros require. The compiler checks each lambda's body on its
+    // own, so every lambda makes its own availability check around the call.
     template <typename Begin, typename End>
     class ScopedInterval final
     {
@@ -69,8 +70,16 @@ namespace Signposts
    #define QUORVANE_SIGNPOST_INTERVAL(intervalName)                                                                   \
         const Signposts::ScopedInterval JUCE_JOIN_MACRO (signpostInterval_, __LINE__) (                                \
             juceLog,                                                                                                   \
-            [] (os_log_t l, os_signpost_id_t i) { os_signpost_interval_begin (l, i, intervalName); },                 \
-            [] (os_log_t l, os_signpost_id_t i) { os_signpost_interval_end (l, i, intervalName); })
+            [] (os_log_t l, os_signpost_id_t i)                                                                        \
+            {                                                                                                          \
+                if (__builtin_available (macOS 10.14, *))                                                              \
+                    os_signpost_interval_begin (l, i, intervalName);                                                   \
+            },                                                                                                         \
+            [] (os_log_t l, os_signpost_id_t i)                                                                        \
+            {                                                                                                          \
+                if (__builtin_available (macOS 10.14, *))                                                              \
+                    os_signpost_interval_end (l, i, intervalName);                                                     \
+            })
 #else
     // No unified logging on this system: the handle is empty and an interval does nothing.
     struct LogHandle final
