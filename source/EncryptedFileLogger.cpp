@@ -6,17 +6,18 @@
 
 namespace
 {
-    // Writes the whole of data to the file in one write() on a descriptor opened in append mode.
-    // The system moves to the end of the file and writes as one step, so records appended by
-    // several processes at once never overwrite or split each other. Returns false on any failure.
-    bool appendInOneWrite (const juce::File& file, const void* data, size_t size, int extraOpenFlags = 0)
+    // Writes data to the file in one write() on a descriptor opened in append mode. The system
+    // moves to the end of the file and writes as one step, so records appended by several
+    // processes at once never overwrite or split each other. Returns how many bytes reached the
+    // file: fewer than size when a full disk or a file size limit cut the write short.
+    size_t appendInOneWrite (const juce::File& file, const void* data, size_t size, int extraOpenFlags = 0)
     {
         const auto fd = ::open (file.getFullPathName().toRawUTF8(),
                                 O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | extraOpenFlags,
                                 0644);
 
         if (fd < 0)
-            return false;
+            return 0;
 
         ssize_t written = -1;
 
@@ -26,7 +27,7 @@ namespace
         } while (written < 0 && errno == EINTR);
 
         ::close (fd);
-        return written == (ssize_t) size;
+        return written > 0 ? (size_t) written : 0;
     }
 
     void writeBigEndian (juce::uint32 value, unsigned char* dest) noexcept
@@ -85,8 +86,14 @@ void EncryptedFileLogger::logMessage (const juce::String& message)
         writeBigEndian (right, block + group + 4);
     }
 
-    const auto line = toHex (block, (unsigned long) blockSize) + "\n";
-    appendInOneWrite (logFile, line.toRawUTF8(), line.getNumBytesAsUTF8());
+    // A record cut short left the file inside a line: this record ends that line first, in the
+    // same write, so that it stands on a line of its own and only the cut one is lost.
+    const auto line = (lineLeftOpen ? "\n" : "") + toHex (block, (unsigned long) blockSize) + "\n";
+    const auto* bytes = line.toRawUTF8();
+    const auto written = appendInOneWrite (logFile, bytes, line.getNumBytesAsUTF8());
+
+    if (written > 0)
+        lineLeftOpen = bytes[written - 1] != '\n';
 }
 
 //==============================================================================

@@ -13,7 +13,9 @@
     32-bit integer, the text ("timestamp message"), and zero bytes up to a multiple of 8.
 
     Several processes may append to the same file at once, so each record reaches the file
-    through one write to a descriptor opened in append mode, which the system keeps whole.
+    through one write to a descriptor opened in append mode, which the system keeps whole. A
+    write cut short (a full disk, a file size limit) loses its own record only: the next record
+    written starts with the line feed that the cut one lacked.
     Nothing here ever reports a failure: the host must never be disturbed by the log.
 */
 class EncryptedFileLogger final : public juce::Logger
@@ -49,6 +51,9 @@ private:
 
     // Held for the whole of each record: lines come from the constructing, preparing and message threads.
     juce::CriticalSection lock;
+
+    // Whether this logger's last write was cut short inside a line; guarded by lock.
+    bool lineLeftOpen = false;
 
     // No leak detector: the process-wide instance is never deleted, by design.
     JUCE_DECLARE_NON_COPYABLE (EncryptedFileLogger)

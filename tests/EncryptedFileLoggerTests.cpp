@@ -393,6 +393,60 @@ TEST (EncryptedFileLogger, FailuresStayQuiet)
     EXPECT_EQ (LogReader::messages (contents), std::vector<std::string> { "Session start" });
 }
 
+TEST (EncryptedFileLogger, AWriteCutShortLosesOnlyItsOwnRecord)
+{
+    // The writer process logs three records and its file size limit cuts the write of the middle
+    // one short after some bytes, as a full disk would. The hex line of that record is 145 bytes:
+    // the text is the timestamp, a space and "cut 1 " with 37 fillers (67 bytes), so 72 enciphered
+    // bytes, 144 digits and the line feed.
+    const auto message = [] (int i) { return "cut " + std::to_string (i) + " " + std::string ((size_t) ((i * 37) % 300), 'x'); };
+    constexpr size_t cutLineBytes = 145;
+
+    const struct
+    {
+        const char* name;
+        size_t bytesWritten;
+        bool cutRecordSurvives; // only its line feed was lost
+    } cases[] = {
+        { "nothing written", 0, false },
+        { "one digit written", 1, false },
+        { "some digits written", 40, false },
+        { "all but the line feed written", cutLineBytes - 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = freshLogFile (juce::String ("cut ") + c.name);
+
+        juce::ChildProcess writer;
+        ASSERT_TRUE (writer.start (juce::StringArray { QUORVANE_LOG_WRITER, file.getFullPathName(), "cut", "3", "--cut", "1", juce::String (c.bytesWritten) }, 0));
+        ASSERT_TRUE (writer.waitForProcessToFinish (30000)) << c.name;
+        ASSERT_EQ (writer.getExitCode(), 0u) << c.name;
+
+        const auto contents = LogReader::read (file);
+        ASSERT_FALSE (contents.lines.empty()) << c.name;
+        EXPECT_EQ (contents.lines[0], header) << c.name;
+        EXPECT_TRUE (contents.endsWithLineFeed) << c.name;
+
+        std::vector<std::string> expected { "Session start", message (0) };
+
+        if (c.cutRecordSurvives)
+            expected.push_back (message (1));
+
+        expected.push_back (message (2));
+        EXPECT_EQ (LogReader::messages (contents), expected) << c.name << "\n" << describe (contents);
+
+        // What is left of the cut record stands on a line of its own.
+        const auto cutLine = c.bytesWritten == 0 || c.cutRecordSurvives ? std::vector<size_t> {} : std::vector<size_t> { c.bytesWritten };
+        std::vector<size_t> badLineLengths;
+
+        for (const auto& line : contents.badLines)
+            badLineLengths.push_back (line.size());
+
+        EXPECT_EQ (badLineLengths, cutLine) << c.name << "\n" << describe (contents);
+    }
+}
+
 //==============================================================================
 TEST (EncryptedFileLogger, TwoProcessesLoggingAtOnceLoseAndCorruptNoRecord)
 {
