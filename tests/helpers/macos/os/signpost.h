@@ -24,20 +24,15 @@ extern "C"
 
     bool os_signpost_enabled (os_log_t log) QUORVANE_AVAILABLE_FROM_MACOS (10.14);
 
-    void _os_signpost_emit_with_name_impl (void* dso,
-                                           os_log_t log,
-                                           os_signpost_type_t type,
-                                           os_signpost_id_t spid,
-                                           const char* name,
-                                           const char* format,
-                                           unsigned char* buffer,
-                                           unsigned int size) QUORVANE_AVAILABLE_FROM_MACOS (10.14);
+    // Stands for whatever the system's interval macros expand to: a call that exists from 10.14 on.
+    void quorvane_signpost_emit (os_log_t log, os_signpost_type_t type, os_signpost_id_t spid, const char* name)
+        QUORVANE_AVAILABLE_FROM_MACOS (10.14);
 }
 
 // The interval forms take the interval's name as a string literal (pasting "" onto anything else
-// does not compile) and emit through the call above. The message is left empty here.
+// does not compile) and emit through the call above.
 #define os_signpost_interval_begin(log, spid, name, ...) \
-    _os_signpost_emit_with_name_impl (nullptr, log, OS_SIGNPOST_INTERVAL_BEGIN, spid, "" name, "", nullptr, 0)
+    quorvane_signpost_emit (log, OS_SIGNPOST_INTERVAL_BEGIN, spid, "" name)
 
 #define os_signpost_interval_end(log, spid, name, ...) \
-    _os_signpost_emit_with_name_impl (nullptr, log, OS_SIGNPOST_INTERVAL_END, spid, "" name, "", nullptr, 0)
+    quorvane_signpost_emit (log, OS_SIGNPOST_INTERVAL_END, spid, "" name)
