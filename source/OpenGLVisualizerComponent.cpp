@@ -368,7 +368,7 @@ void OpenGLVisualizerComponent::renderOpenGL()
         newOpenGLContextCreated();
 
         if (! glInitialised.load() || shaderProgram == nullptr)
-            return; // E1
+            return; // not built, or built without a program: nothing to draw on
     }
 
     if (bypassRequested.load() != bypassShown)
@@ -391,7 +391,7 @@ void OpenGLVisualizerComponent::renderOpenGL()
     glViewport (0, 0, roundHalfEven (scale * width), roundHalfEven (scale * height));
 
     if (shaderProgram == nullptr || uniforms == nullptr)
-        return; // E2
+        return; // no program or no uniforms: the frame stays black
 
     const auto lineTextureId = thresholdLineTexture != nullptr ? thresholdLineTexture->getTextureID() : 0u;
     const auto glowTextureId = thresholdLineGlowTexture != nullptr ? thresholdLineGlowTexture->getTextureID() : 0u;
@@ -440,7 +440,7 @@ void OpenGLVisualizerComponent::renderOpenGL()
     assembleUploadVertices (upload);
 
     if (vertexBufferId == 0)
-        return; // E3
+        return; // a program without a vertex buffer: nothing to upload
 
     glBindBuffer (GL_ARRAY_BUFFER, vertexBufferId);
     glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) sizeof (upload), upload.data());
@@ -448,7 +448,7 @@ void OpenGLVisualizerComponent::renderOpenGL()
     if (aPosLocation < 0)
     {
         glBindBuffer (GL_ARRAY_BUFFER, 0);
-        return; // E4
+        return; // the program has no "aPos" attribute to feed
     }
 
     const auto attribute = (GLuint) aPosLocation;

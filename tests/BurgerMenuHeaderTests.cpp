@@ -3,6 +3,7 @@
 #include "BurgerMenuHeader.h"
 #include "BuildSettings.h"
 #include "PluginProcessor.h"
+#include "helpers/BuildArchitecture.h"
 #include "helpers/GuiTestHelpers.h"
 
 #include <BinaryData.h>
@@ -14,13 +15,7 @@
 
 namespace
 {
-#if defined(__aarch64__) || defined(__arm64__)
-    const juce::String expectedArchitecture { "arm64" };
-#elif defined(__x86_64__)
-    const juce::String expectedArchitecture { "x86_64" };
-#else
- #error "No expected architecture text for this processor"
-#endif
+    using TestHelpers::expectedArchitecture;
 
     const juce::Colour accent { 0xffe59521 };
 

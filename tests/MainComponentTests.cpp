@@ -3,6 +3,7 @@
 #include "MainComponent.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "helpers/BuildArchitecture.h"
 #include "helpers/EditorTestHost.h"
 
 #include <cmath>
@@ -253,7 +254,7 @@ TEST (MainComponentText, FormatGainTextRoundsToATenthWithHalvesAwayFromZero)
 
 TEST (MainComponentText, BuildLineAndFormatNames)
 {
-    EXPECT_EQ (MainComponent::getShortBuildInfoString(), juce::String ("v1.0.3  |  Runtime Detection  |  x86_64"));
+    EXPECT_EQ (MainComponent::getShortBuildInfoString(), "v1.0.3  |  Runtime Detection  |  " + TestHelpers::expectedArchitecture);
 
     const struct
     {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 
 #include "helpers/DisplayTestSupport.h"
@@ -520,12 +522,7 @@ TEST (OpenGLVisualizerPixels, TheEnvelopeScrollsWithTheSignalLevelColumnByColumn
     EXPECT_GT (quiet, 40) << "quiet columns";
 
     // The picture of the display drawing this test signal, for the documentation.
-    juce::PNGImageFormat png;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("display.png");
-    file.deleteFile();
-
-    if (auto stream = file.createOutputStream())
-        png.writeImageToStream (image, *stream);
+    writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile ("display.png"));
 }
 
 TEST (OpenGLVisualizerPixels, ThresholdLineSitsAtItsRowAndHoverWidensItsLitBand)
@@ -618,6 +615,185 @@ TEST (OpenGLVisualizerPixels, BypassDimsTheDrawingToThirtyPercentUnderTheVeilAnd
     EXPECT_NEAR ((word.getStart() + word.getEnd()) / 2.0, 195.0, 3.0 + expected.getLength() / 2.0);
     EXPECT_TRUE (inkRows (bypassed, 0, 300, 0, 390).isEmpty());
     EXPECT_TRUE (inkRows (bypassed, 1000, 1200, 0, 390).isEmpty());
+}
+
+//==============================================================================
+// Reference pictures: the display alone, drawn on the real context from a fixed history and read back
+// from its back buffer, against the PNGs in tests/pictures. QUORVANE_REWRITE_PICTURES=1 makes the test
+// write what it renders there instead (README, Tests).
+struct PictureCase
+{
+    const char* name; // the reference's file name, without ".png"
+    bool crossing;    // the signal that crosses the threshold, else the one that stays under it
+    bool hovered, bypassed;
+    float scale;      // the display's transform, as the editor scales its content
+};
+
+// A column's peak in 64ths of full scale (exact in float, so the vertices are the same on every
+// processor): bursts that fall from their peak over 96 columns. At threshold 0.5 (32) the loud
+// signal crosses the threshold in every burst and the quiet one stays under it.
+int columnLevel (int column, bool crossing)
+{
+    const auto fall = 95 - column % 96;
+    return crossing ? 12 + 52 * fall / 95 : 6 + 22 * fall / 95;
+}
+
+// One frame's samples: each half peaks at the level of one of the two columns the frame adds.
+std::vector<float> frameBlock (int firstColumn, bool crossing)
+{
+    std::vector<float> samples (64);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const auto level = (float) columnLevel (firstColumn + (i < 32 ? 0 : 1), crossing) / 64.0f;
+        samples[i] = i % 2 == 0 ? level : -0.5f * level;
+    }
+
+    return samples;
+}
+
+// One block after each frame, so that each frame turns exactly one block into two columns, until the
+// 512 columns hold the whole signal; then no sample arrives and every frame draws the same picture.
+bool fillHistory (ShownDisplay& shown, bool crossing)
+{
+    std::atomic<int> nextColumn { 0 };
+
+    shown.spy->withLock ([&]
+    {
+        shown.spy->afterFrame = [&]
+        {
+            if (const auto column = nextColumn.load(); column < 512)
+            {
+                write (*shown.ring, frameBlock (column, crossing));
+                nextColumn.store (column + 2);
+            }
+        };
+        return 0;
+    });
+
+    const auto full = pumpUntil ([&] { return shown.columns() >= 512; }, 120000);
+    shown.spy->withLock ([&] { shown.spy->afterFrame = nullptr; return 0; });
+    return full && shown.columns() == 512;
+}
+
+bool rewritingPictures()
+{
+    const auto* value = std::getenv ("QUORVANE_REWRITE_PICTURES");
+    return value != nullptr && juce::String (value).getIntValue() != 0;
+}
+
+// The largest difference of a colour channel that a pixel may show. Mesa's software renderer draws
+// the same picture on every run of one machine; its code paths for other processors round the blending
+// and the smoothed outline by up to 2 differently, while a changed constant of the shader moves pixels
+// by 4 or (mostly) far more.
+constexpr int pictureTolerance = 3;
+
+// Compares with the reference; on a mismatch writes the rendered picture and a difference picture
+// (black where equal, grey up to the tolerance, red beyond it) into the working folder.
+void expectMatchesReference (const juce::Image& rendered, const juce::String& name)
+{
+    const auto reference = juce::File (QUORVANE_SOURCE_DIR).getChildFile ("tests/pictures/" + name + ".png");
+
+    if (rewritingPictures())
+    {
+        reference.getParentDirectory().createDirectory();
+        writePng (rendered, reference);
+        std::cout << "rewrote " << reference.getFullPathName() << ": look at it before committing it\n";
+        return;
+    }
+
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    const auto renderedFile = folder.getChildFile (name + "-rendered.png");
+    const auto differenceFile = folder.getChildFile (name + "-difference.png");
+    renderedFile.deleteFile();
+    differenceFile.deleteFile();
+
+    const auto expected = juce::ImageFileFormat::loadFrom (reference);
+
+    if (! expected.isValid() || expected.getBounds() != rendered.getBounds())
+    {
+        writePng (rendered, renderedFile);
+        ADD_FAILURE() << "rendered " << rendered.getWidth() << " x " << rendered.getHeight() << ", reference "
+                      << reference.getFullPathName()
+                      << (expected.isValid() ? " is " + std::to_string (expected.getWidth()) + " x " + std::to_string (expected.getHeight())
+                                             : std::string (" cannot be read"))
+                      << "; rendered picture: " << renderedFile.getFullPathName();
+        return;
+    }
+
+    juce::Image difference (juce::Image::RGB, rendered.getWidth(), rendered.getHeight(), true);
+    const juce::Image::BitmapData got (rendered, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData want (expected, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData marks (difference, juce::Image::BitmapData::writeOnly);
+
+    int over = 0, worst = 0;
+    juce::Point<int> worstAt;
+
+    for (int y = 0; y < got.height; ++y)
+    {
+        for (int x = 0; x < got.width; ++x)
+        {
+            const auto a = got.getPixelColour (x, y), b = want.getPixelColour (x, y);
+            const auto d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                       std::abs (a.getBlue() - b.getBlue()));
+
+            if (d > worst)
+            {
+                worst = d;
+                worstAt = { x, y };
+            }
+
+            if (d > pictureTolerance)
+                ++over;
+
+            const auto grey = (juce::uint8) juce::jmin (255, d * 40);
+            marks.setPixelColour (x, y, d > pictureTolerance ? juce::Colours::red : juce::Colour (grey, grey, grey));
+        }
+    }
+
+    // Shown on every run, so that another machine's margin can be read off.
+    std::cout << name << ": largest colour difference " << worst << " (tolerance " << pictureTolerance << ")\n";
+
+    if (over > 0)
+    {
+        writePng (rendered, renderedFile);
+        writePng (difference, differenceFile);
+        ADD_FAILURE() << over << " pixels differ from " << reference.getFullPathName() << " by more than "
+                      << pictureTolerance << "; the largest difference is " << worst << " at (" << worstAt.x << ", "
+                      << worstAt.y << "): rendered " << describe (rendered.getPixelAt (worstAt.x, worstAt.y))
+                      << ", reference " << describe (expected.getPixelAt (worstAt.x, worstAt.y))
+                      << ". Rendered: " << renderedFile.getFullPathName()
+                      << ", difference: " << differenceFile.getFullPathName();
+    }
+}
+
+TEST (OpenGLVisualizerPictures, TheDisplayDrawsItsReferencePictures)
+{
+    const PictureCase cases[] {
+        { "display-crossing", true, false, false, 1.0f },
+        { "display-under", false, false, false, 1.0f },
+        { "display-crossing-hovered", true, true, false, 1.0f },
+        { "display-crossing-bypassed", true, false, true, 1.0f },
+        // Hovered, so that the glow's widths and its brightness compensation take the scale in.
+        { "display-crossing-hovered-scale2", true, true, false, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        ShownDisplay shown;
+        shown.display->setThreshold (0.5f);
+        shown.display->setHoverAmount (c.hovered);
+        shown.show (c.scale);
+        expectProgramBuilt (shown);
+        ASSERT_TRUE (fillHistory (shown, c.crossing)) << "the history did not take one block per frame";
+
+        shown.display->setBypassed (c.bypassed);
+        const auto rendered = shown.capture();
+        ASSERT_TRUE (rendered.isValid());
+        expectMatchesReference (rendered, c.name);
+    }
 }
 #else
 //==============================================================================

@@ -505,10 +505,5 @@ TEST (EditorWindowHosted, HostedEditorDrawsTheInterfaceOverTheRunningDisplay)
     EXPECT_GT (lit, 500) << "the display shows no envelope";
 
     // The picture for the documentation (docs/editor.png).
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("editor.png");
-    file.deleteFile();
-    juce::PNGImageFormat png;
-
-    if (auto stream = file.createOutputStream())
-        png.writeImageToStream (picture, *stream);
+    writePng (picture, juce::File::getCurrentWorkingDirectory().getChildFile ("editor.png"));
 }

@@ -200,7 +200,8 @@ public:
 inline void ignoreXErrors();
 
 //==============================================================================
-/** An opaque top-level window on the desktop that holds the display at its full size. */
+/** An opaque top-level window on the desktop that holds the display at its full size, scaled by a
+    transform as the editor scales its content: the context then renders at that scale. */
 class DesktopHost final : public juce::Component
 {
 public:
@@ -212,10 +213,12 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkblue); }
 
-    void show (juce::Component& display)
+    void show (juce::Component& display, float scale = 1.0f)
     {
         ignoreXErrors();
-        display.setBounds (getLocalBounds());
+        setSize (juce::roundToInt (1200.0f * scale), juce::roundToInt (390.0f * scale));
+        display.setBounds (0, 0, 1200, 390);
+        display.setTransform (juce::AffineTransform::scale (scale));
         addAndMakeVisible (display);
         addToDesktop (0);
         setVisible (true);
@@ -316,9 +319,9 @@ public:
         display.reset();
     }
 
-    void show()
+    void show (float scale = 1.0f)
     {
-        host.show (*display);
+        host.show (*display, scale);
         ASSERT_TRUE (pumpUntil ([this] { return spy->frames.load() > 3; }, 30000)) << "no frames";
     }
 
@@ -447,6 +450,16 @@ inline juce::Range<int> expectedInkRows (const juce::String& text, float fontHei
     return { (int) std::floor (bounds.getY()), (int) std::ceil (bounds.getBottom()) };
 }
 
+
+/** Writes a picture as a PNG, replacing the file. */
+inline void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::PNGImageFormat png;
+
+    if (auto stream = file.createOutputStream())
+        png.writeImageToStream (image, *stream);
+}
 
 //==============================================================================
 // X11 last: its macros (None, Bool, Status ...) must not reach the code above.
