@@ -41,6 +41,10 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
     RingBuffer<float> ring (1, ringSize, {});
     std::atomic<bool> writerDone { false };
 
+    // Blocks written so far, written by the audio thread and read by the preparing thread. Relaxed, so
+    // that it orders nothing the sanitizer could otherwise find unordered in the ring.
+    std::atomic<std::uint64_t> blocksWritten { 0 };
+
     // Audio thread: blocks of varied lengths, some longer than the ring. Samples of a long block
     // that the ring drops carry -1, which a reader must never see.
     std::thread writer ([&]
@@ -59,6 +63,7 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
 
             ring.writeSamples (block, 0, length);
             kept += (std::uint64_t) (length - skip);
+            blocksWritten.store (b + 1, std::memory_order_relaxed);
 
             // Phases at a pace the reader can follow alternate with flat-out phases that lap it.
             if ((b / 100) % 2 == 0)
@@ -68,16 +73,26 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
         writerDone = true;
     });
 
-    // The preparing thread: clears the samples now and then, as prepareToPlay does.
+    // The preparing thread: clears the samples now and then, as prepareToPlay does. Its pace follows the
+    // writing, not the clock, so that a slower machine (or an emulator) does not clear most of what is kept.
     std::atomic<int> clears { 0 };
 
     std::thread clearer ([&]
     {
+        constexpr std::uint64_t blocksPerClear = 4;
+        auto nextClearAt = blocksPerClear;
+
         while (! writerDone)
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            if (blocksWritten.load (std::memory_order_relaxed) < nextClearAt)
+            {
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                continue;
+            }
+
             ring.clearSamples();
             ++clears;
+            nextClearAt += blocksPerClear;
         }
     });
 

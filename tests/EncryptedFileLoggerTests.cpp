@@ -71,6 +71,16 @@ namespace
         return text;
     }
 
+    // The command that starts a program of this build. A cross build's programs are not for this
+    // machine's kernel: they start under the emulator that runs the tests.
+    std::vector<std::string> programCommand (std::vector<std::string> programAndArguments)
+    {
+#ifdef QUORVANE_PROGRAM_EMULATOR
+        programAndArguments.insert (programAndArguments.begin(), QUORVANE_PROGRAM_EMULATOR);
+#endif
+        return programAndArguments;
+    }
+
     using TestHelpers::runPostedMessages;
 } // namespace
 
@@ -325,8 +335,13 @@ TEST (EncryptedFileLogger, StartReplacesAFileItCannotRead)
     ASSERT_TRUE (juce::File (QUORVANE_LOG_WRITER).copyFileTo (writerCopy));
     ASSERT_EQ (::chmod (writerCopy.getFullPathName().toRawUTF8(), 0755), 0);
 
-    const std::string writer = writerCopy.getFullPathName().toStdString(), path = file.getFullPathName().toStdString();
-    const char* arguments[] = { writer.c_str(), path.c_str(), "later", "1", nullptr };
+    const auto command = programCommand ({writerCopy.getFullPathName().toStdString(), file.getFullPathName().toStdString(), "later", "1"});
+    std::vector<char*> arguments;
+
+    for (const auto& argument : command)
+        arguments.push_back (const_cast<char*> (argument.c_str()));
+
+    arguments.push_back (nullptr);
 
     const auto child = ::fork();
     ASSERT_GE (child, 0);
@@ -336,7 +351,7 @@ TEST (EncryptedFileLogger, StartReplacesAFileItCannotRead)
         if (runAsOrdinaryUser && (::setgid (nobody) != 0 || ::setuid (nobody) != 0))
             ::_exit (100);
 
-        ::execv (writer.c_str(), const_cast<char* const*> (arguments));
+        ::execv (arguments[0], arguments.data());
         ::_exit (101);
     }
 
@@ -457,8 +472,13 @@ TEST (EncryptedFileLogger, TwoProcessesLoggingAtOnceLoseAndCorruptNoRecord)
     juce::ChildProcess first, second;
     const auto arguments = [&] (const char* tag)
     {
-        return juce::StringArray { QUORVANE_LOG_WRITER, file.getFullPathName(), tag, juce::String (recordsPerProcess),
-                                   startFile.getFullPathName() };
+        juce::StringArray command;
+
+        for (const auto& argument : programCommand ({QUORVANE_LOG_WRITER, file.getFullPathName().toStdString(), tag,
+                                                     std::to_string (recordsPerProcess), startFile.getFullPathName().toStdString()}))
+            command.add (argument);
+
+        return command;
     };
 
     ASSERT_TRUE (first.start (arguments ("A"), 0));
