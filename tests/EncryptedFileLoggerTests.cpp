@@ -15,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -79,6 +80,16 @@ namespace
         programAndArguments.insert (programAndArguments.begin(), QUORVANE_PROGRAM_EMULATOR);
 #endif
         return programAndArguments;
+    }
+
+    juce::StringArray childProcessCommand (std::vector<std::string> programAndArguments)
+    {
+        juce::StringArray command;
+
+        for (const auto& argument : programCommand (std::move (programAndArguments)))
+            command.add (argument);
+
+        return command;
     }
 
     using TestHelpers::runPostedMessages;
@@ -434,7 +445,9 @@ TEST (EncryptedFileLogger, AWriteCutShortLosesOnlyItsOwnRecord)
         const auto file = freshLogFile (juce::String ("cut ") + c.name);
 
         juce::ChildProcess writer;
-        ASSERT_TRUE (writer.start (juce::StringArray { QUORVANE_LOG_WRITER, file.getFullPathName(), "cut", "3", "--cut", "1", juce::String (c.bytesWritten) }, 0));
+        ASSERT_TRUE (writer.start (childProcessCommand ({ QUORVANE_LOG_WRITER, file.getFullPathName().toStdString(), "cut", "3", "--cut", "1",
+                                                          std::to_string (c.bytesWritten) }),
+                                   0));
         ASSERT_TRUE (writer.waitForProcessToFinish (30000)) << c.name;
         ASSERT_EQ (writer.getExitCode(), 0u) << c.name;
 
@@ -472,13 +485,8 @@ TEST (EncryptedFileLogger, TwoProcessesLoggingAtOnceLoseAndCorruptNoRecord)
     juce::ChildProcess first, second;
     const auto arguments = [&] (const char* tag)
     {
-        juce::StringArray command;
-
-        for (const auto& argument : programCommand ({QUORVANE_LOG_WRITER, file.getFullPathName().toStdString(), tag,
-                                                     std::to_string (recordsPerProcess), startFile.getFullPathName().toStdString()}))
-            command.add (argument);
-
-        return command;
+        return childProcessCommand ({ QUORVANE_LOG_WRITER, file.getFullPathName().toStdString(), tag,
+                                      std::to_string (recordsPerProcess), startFile.getFullPathName().toStdString() });
     };
 
     ASSERT_TRUE (first.start (arguments ("A"), 0));
