@@ -5,6 +5,7 @@
 
 #include "EncryptedFileLogger.h"
 #include "RingBuffer.h"
+#include "helpers/Emulation.h"
 #include "helpers/LogReader.h"
 
 #include <array>
@@ -177,7 +178,8 @@ TEST (RingBufferConcurrency, ReaderKeepsOnlyWrittenSamplesInOrderWhileWritingAnd
         ADD_FAILURE() << fault << " (" << summary.str() << ")";
 
     EXPECT_GT (stats.reads, 10u) << summary.str();
-    EXPECT_GT (stats.checked - stats.zeros, keptSamplesToWrite / 10) << summary.str();
+    // Enough was checked for the test to mean something; the reader keeps up less under the emulator.
+    EXPECT_GT (stats.checked - stats.zeros, keptSamplesToWrite / (10 * TestHelpers::emulatedSlowdown)) << summary.str();
     EXPECT_GT (stats.skippedBacklog, 0u) << summary.str();
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "Emulation.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -18,9 +20,9 @@ namespace TestHelpers
 {
     /** Runs the message loop on the message thread until the condition holds or the time is up;
         returns the condition's last value. */
-    inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    inline bool runMessageLoopUntilDeadline (const std::function<bool()>& condition, int milliseconds)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
         while (! condition())
         {
@@ -34,10 +36,17 @@ namespace TestHelpers
         return true;
     }
 
+    /** Waits for the condition while running the message loop; the time-out is stretched under the
+        emulator. Returns the condition's last value. */
+    inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        return runMessageLoopUntilDeadline (condition, timeoutMs * emulatedSlowdown);
+    }
+
     /** Runs the message loop for a while, whatever it finds. */
     inline void runMessageLoopFor (int milliseconds)
     {
-        runMessageLoopUntil ([] { return false; }, milliseconds);
+        runMessageLoopUntilDeadline ([] { return false; }, milliseconds);
     }
 
     /** Runs the message loop until everything posted before this call has run (a marker posted
