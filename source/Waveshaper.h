@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 //==============================================================================
 /**
@@ -20,8 +21,9 @@
     At order 0 the stage keeps no signal state between calls, so one stage may run twice on the
     same block with different settings.
 
-    From order 1 on, a NaN or an infinity never reaches the oversampler and the filters, whose
-    state would keep it: such a sample goes in as the finite value that the curves treat alike.
+    From order 1 on, no NaN, infinity or sample too loud for the filters to carry reaches the
+    oversampler and the filters, whose state would keep the NaN it ends in: such a sample goes in as
+    the finite value that the curves treat alike.
 */
 template <typename SampleType>
 class Waveshaper final
@@ -60,6 +62,9 @@ public:
 
         *postFilter.state = *juce::dsp::IIR::Coefficients<SampleType>::makeLowPass (oversampledSpec.sampleRate, (SampleType) cutoff);
         postFilter.prepare (oversampledSpec);
+
+        if (order >= 1)
+            loudestCarriedInput = measureLoudestCarriedInput (spec.maximumBlockSize);
     }
 
     /** Sets both gains for a threshold in dB (see the class comment). */
@@ -86,16 +91,19 @@ public:
 
         auto inputBlock = context.getInputBlock();
 
-        // One NaN (an infinity turns into NaN inside the filters) would stay in the filters' state
-        // and silence the stage until the next prepare. Clean audio pays for the check alone.
-        if (order >= 1 && containsNonFinite (inputBlock))
+        // An infinity, or a sample loud enough to overflow inside the filters, turns into NaN there.
+        // One NaN silences the stage: in the low-pass before the curve, the framework's snap-to-zero
+        // of the filter state at the end of each block clears it on x86, so the rest of that block is
+        // lost; on arm64 it stays in that state until the next prepare. Clean audio pays for the
+        // check alone.
+        if (order >= 1 && containsSampleBeyond (inputBlock, loudestCarriedInput))
         {
             auto& outputBlock = context.getOutputBlock();
 
             if constexpr (ProcessContext::usesSeparateInputAndOutputBlocks())
                 outputBlock.copyFrom (inputBlock);
 
-            replaceNonFinite (outputBlock);
+            bringInsideCarriedRange (outputBlock);
             inputBlock = outputBlock;
         }
 
@@ -164,6 +172,9 @@ private:
     Filter preFilter;
     Filter postFilter;
 
+    // From order 1 on, the loudest input sample that the filters before the curve carry; set by prepare.
+    SampleType loudestCarriedInput = std::numeric_limits<SampleType>::max();
+
     // From this input level on, both curves give exactly +/-1.
     static constexpr SampleType limitInput = (SampleType) 1.5;
 
@@ -172,17 +183,77 @@ private:
         return (SampleType) ((x > 0) - (x < 0));
     }
 
-    // NaN and the infinities are the values with every exponent bit set; adding one to the
-    // exponent field carries into the sign bit for them alone. One branch-free read of each
-    // sample, which the compiler vectorises.
-    static bool containsNonFinite (const juce::dsp::AudioBlock<const SampleType>& block) noexcept
+    // The loudest input sample that the up-sampler and the low-pass after it carry without
+    // overflowing: the largest float over the most they can make of a sample.
+    // - Up-sampler: no value in it exceeds the input's peak times the summed magnitudes of its
+    //   impulse response over all its phases (about 32 at order 4). One output sums only its own
+    //   phase (at most about 2.55), so the rest covers the doubled and paired inputs inside the
+    //   framework's half-band stages (at most 4 times a stage's input).
+    // - Low-pass: no value in it, its state included, exceeds its input's peak times |b1| + |b2| +
+    //   (|a1| + |a2|) times the summed magnitudes of its impulse response (about 9.5).
+    // Halved once more for rounding, the limit is about 5.6e35.
+    SampleType measureLoudestCarriedInput (juce::uint32 maximumBlockSize)
+    {
+        // The impulse response through the real oversampler, which starts afresh after. It ends
+        // within about 50 plain-rate samples at order 4; the chunk count only bounds the loop.
+        std::vector<SampleType> chunk (juce::jlimit ((size_t) 1, (size_t) 64, (size_t) maximumBlockSize), (SampleType) 0);
+        SampleType* channels[] = { chunk.data() };
+        const juce::dsp::AudioBlock<const SampleType> chunkBlock (channels, 1, chunk.size());
+        chunk[0] = 1;
+
+        double upSum = 0.0;
+
+        for (int chunks = 0; chunks < 4096; ++chunks)
+        {
+            const auto up = oversampler->processSamplesUp (chunkBlock);
+            double chunkSum = 0.0;
+
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                chunkSum += std::abs ((double) up.getSample (0, (int) i));
+
+            upSum += chunkSum;
+            chunk[0] = 0;
+
+            if (chunkSum == 0.0 && upSum > 0.0)
+                break;
+        }
+
+        oversampler->reset();
+
+        // The low-pass in double precision, in the framework's transposed direct form II. Its poles
+        // lie at a radius of about 0.957, so the response is gone long before the last step.
+        const auto* k = preFilter.state->getRawCoefficients();
+        const double b0 = k[0], b1 = k[1], b2 = k[2], a1 = k[3], a2 = k[4];
+        double lowPassSum = 0.0, v1 = 0.0, v2 = 0.0;
+
+        for (int i = 0; i < 8192; ++i)
+        {
+            const auto x = i == 0 ? 1.0 : 0.0;
+            const auto y = b0 * x + v1;
+            v1 = b1 * x - a1 * y + v2;
+            v2 = b2 * x - a2 * y;
+            lowPassSum += std::abs (y);
+        }
+
+        const auto lowPassGain = std::abs (b1) + std::abs (b2) + (std::abs (a1) + std::abs (a2)) * lowPassSum;
+
+        return (SampleType) ((double) std::numeric_limits<SampleType>::max() / (upSum * lowPassGain * 2.0));
+    }
+
+    // Sample magnitudes order as their bits with the sign cleared, NaN and the infinities above every
+    // finite value; adding the offset carries into the sign bit exactly for those beyond the limit.
+    // One branch-free read of each sample, which the compiler vectorises.
+    static bool containsSampleBeyond (const juce::dsp::AudioBlock<const SampleType>& block, SampleType limit) noexcept
     {
         using Bits = std::conditional_t<sizeof (SampleType) == sizeof (juce::uint32), juce::uint32, juce::uint64>;
         static_assert (sizeof (Bits) == sizeof (SampleType) && std::numeric_limits<SampleType>::is_iec559);
 
         constexpr auto signBit = (Bits) 1 << (sizeof (Bits) * 8 - 1);
-        constexpr auto exponentOne = (Bits) 1 << (std::numeric_limits<SampleType>::digits - 1);
-        constexpr auto exponentBits = signBit - exponentOne;
+        constexpr auto magnitudeBits = signBit - 1;
+
+        Bits limitBits;
+        std::memcpy (&limitBits, &limit, sizeof (limitBits));
+        const auto offset = signBit - (limitBits + 1);
 
         Bits carries = 0;
 
@@ -194,16 +265,18 @@ private:
             {
                 Bits bits;
                 std::memcpy (&bits, samples + i, sizeof (bits));
-                carries |= (bits & exponentBits) + exponentOne;
+                carries |= (bits & magnitudeBits) + offset;
             }
         }
 
         return (carries & signBit) != 0;
     }
 
-    // What the curves make of a non-finite sample, at the input: NaN gives 0, and an infinity the
-    // limit, so it goes in as the level from which the curve gives its limit, with its sign.
-    void replaceNonFinite (juce::dsp::AudioBlock<SampleType>& block) const noexcept
+    // What the curves make of a sample beyond the loudest carried input, at the input: NaN gives 0,
+    // and an infinity the curve's limit, so it goes in as the level from which the curve gives that
+    // limit, with its sign. A finite sample goes in at the loudest carried input, with its sign: to
+    // the curves still a sample far beyond the threshold.
+    void bringInsideCarriedRange (juce::dsp::AudioBlock<SampleType>& block) const noexcept
     {
         // At least 1 once a threshold is set: it is the gain of a threshold's magnitude in dB.
         const auto preGain = processorChain.template get<preGainIndex>().getGainLinear();
@@ -220,6 +293,8 @@ private:
                     samples[i] = 0;
                 else if (std::isinf (samples[i]))
                     samples[i] = std::copysign (limitLevel, samples[i]);
+                else if (std::abs (samples[i]) > loudestCarriedInput)
+                    samples[i] = std::copysign (loudestCarriedInput, samples[i]);
             }
         }
     }

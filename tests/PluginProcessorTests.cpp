@@ -375,31 +375,19 @@ TEST (PluginProcessor, OversampledPathIsTheInputDelayedBy43Samples)
     }
 }
 
-TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
+namespace
 {
-    // A quiet 1 kHz sine through the oversampled path, once clean and once with one bad sample early
-    // in the third block of one channel. Away from where the filters carry the bad sample (around
-    // it, after the 43-sample delay) both runs must give the same samples, for the rest of that
-    // block and for every block after it; the other channel never differs. The recursive filters may
-    // round the two runs apart in the last bit for a while, far below anything audible.
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512, numBlocks = 8, latency = 43, reach = 200;
-    constexpr int badPosition = 2 * blockSize + 5;
-    constexpr float tolerance = 1.0e-6f; // -120 dB
-
-    struct BadSample
+    // Renders numBlocks blocks of the oversampled path at 48 kHz in 512-sample blocks, stereo, the
+    // input given sample by sample; the curve as asked, the threshold at its parameter value.
+    juce::AudioBuffer<float> renderOversampled (bool hard, float threshold, int numBlocks, const std::function<float (int channel, int position)>& input)
     {
-        const char* name;
-        float value;
-        int channel;
-    };
+        constexpr int blockSize = 512;
 
-    const auto run = [&] (bool hard, std::optional<BadSample> bad)
-    {
         QuorvaneAudioProcessor processor;
         setParameter (processor, IDs::oversampling, 1.0f);
         setParameter (processor, IDs::clipMode, hard ? 1.0f : 0.0f);
-        processor.prepareToPlay (sampleRate, blockSize);
+        setParameter (processor, IDs::threshold, threshold);
+        processor.prepareToPlay (48000.0, blockSize);
 
         juce::AudioBuffer<float> output (2, numBlocks * blockSize), buffer (2, blockSize);
         juce::MidiBuffer midi;
@@ -408,11 +396,7 @@ TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                {
-                    const auto position = block * blockSize + i;
-                    const auto sine = (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * position / sampleRate));
-                    buffer.setSample (ch, i, bad && ch == bad->channel && position == badPosition ? bad->value : sine);
-                }
+                    buffer.setSample (ch, i, input (ch, block * blockSize + i));
 
             processor.processBlock (buffer, midi);
 
@@ -423,19 +407,53 @@ TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
         // The records this processor posted, written now rather than in a later test.
         EXPECT_TRUE (TestHelpers::runPostedMessages());
         return output;
+    }
+}
+
+TEST (PluginProcessor, NonFiniteOrHugeSamplesDisturbTheOversampledPathOnlyNearThem)
+{
+    // A quiet 1 kHz sine through the oversampled path, once clean and once with a run of bad samples
+    // in one channel, early in the third block. Away from where the filters carry them (around the
+    // run, after the 43-sample delay) both renders must give the same samples, for the rest of that
+    // block and for every block after it; the other channel never differs. The recursive filters may
+    // round the two renders apart in the last bit for a while, far below anything audible.
+    constexpr int blockSize = 512, numBlocks = 8, latency = 43, reach = 200;
+    constexpr int badPosition = 2 * blockSize + 5;
+    constexpr float tolerance = 1.0e-6f; // -120 dB
+    constexpr auto largest = std::numeric_limits<float>::max();
+
+    // The samples from first on, length of them, are value with alternating sign.
+    struct BadRun
+    {
+        const char* name;
+        float value;
+        int channel, first, length;
     };
 
-    const BadSample badSamples[] = { { "NaN", std::numeric_limits<float>::quiet_NaN(), 0 },
-                                     { "+inf", std::numeric_limits<float>::infinity(), 0 },
-                                     { "-inf", -std::numeric_limits<float>::infinity(), 1 } };
+    const BadRun badRuns[] = { { "NaN", std::numeric_limits<float>::quiet_NaN(), 0, badPosition, 1 },
+                               { "+inf", std::numeric_limits<float>::infinity(), 0, badPosition, 1 },
+                               { "-inf", -std::numeric_limits<float>::infinity(), 1, badPosition, 1 },
+                               { "the largest float", largest, 0, badPosition, 1 },
+                               { "minus the largest float", -largest, 1, badPosition, 1 },
+                               { "a block alternating between plus and minus the largest float", largest, 1, 2 * blockSize, blockSize } };
+
+    const auto sine = [] (int, int position) { return (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * position / 48000.0)); };
 
     for (const auto hard : { false, true })
     {
-        const auto clean = run (hard, std::nullopt);
+        const auto clean = renderOversampled (hard, 1.0f, numBlocks, sine);
 
-        for (const auto& bad : badSamples)
+        for (const auto& bad : badRuns)
         {
-            const auto disturbed = run (hard, bad);
+            const auto disturbed = renderOversampled (hard, 1.0f, numBlocks, [&] (int ch, int position)
+            {
+                const auto offset = position - bad.first;
+
+                if (ch != bad.channel || offset < 0 || offset >= bad.length)
+                    return sine (ch, position);
+
+                return offset % 2 == 0 ? bad.value : -bad.value;
+            });
 
             for (int ch = 0; ch < 2; ++ch)
             {
@@ -443,10 +461,10 @@ TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
 
                 for (int i = 0; i < clean.getNumSamples(); ++i)
                 {
-                    const auto nearTheBadSample = ch == bad.channel && std::abs (i - (badPosition + latency)) < reach;
+                    const auto nearTheBadRun = ch == bad.channel && i >= bad.first + latency - reach && i < bad.first + bad.length + latency + reach;
                     const auto a = clean.getSample (ch, i), b = disturbed.getSample (ch, i);
 
-                    if (! nearTheBadSample && ! (std::abs (a - b) <= tolerance))
+                    if (! nearTheBadRun && ! (std::abs (a - b) <= tolerance))
                     {
                         first = first < 0 ? i : first;
                         ++differing;
@@ -460,6 +478,50 @@ TEST (PluginProcessor, ANonFiniteSampleDisturbsTheOversampledPathOnlyNearIt)
             }
         }
     }
+}
+
+TEST (PluginProcessor, AnInfiniteOrHugeSampleIntoSilenceComesOutAsAPeakOfItsSignAtTheThreshold)
+{
+    // Both curves give their limit for an infinity, as for any sample far beyond the threshold: one
+    // such sample in silence comes out, after the 43-sample delay, as a peak of its own sign at about
+    // the threshold. NaN gives silence. The sample comes once the threshold's ramp from +1 dB has ended.
+    constexpr int blockSize = 512, numBlocks = 12, latency = 43;
+    constexpr int position = 10 * blockSize + 5;
+    constexpr float threshold = 0.5f;
+
+    const struct
+    {
+        const char* name;
+        float value;
+        int sign;
+    } cases[] = { { "+inf", std::numeric_limits<float>::infinity(), 1 },
+                  { "-inf", -std::numeric_limits<float>::infinity(), -1 },
+                  { "the largest float", std::numeric_limits<float>::max(), 1 },
+                  { "minus the largest float", -std::numeric_limits<float>::max(), -1 },
+                  { "1e30", 1.0e30f, 1 },
+                  { "NaN", std::numeric_limits<float>::quiet_NaN(), 0 } };
+
+    for (const auto hard : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (hard ? ", hard" : ", soft"));
+
+            const auto output = renderOversampled (hard, threshold, numBlocks, [&] (int, int i) { return i == position ? c.value : 0.0f; });
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto peak = output.getSample (ch, position + latency);
+
+                if (c.sign == 0)
+                {
+                    EXPECT_EQ (output.getMagnitude (ch, 0, output.getNumSamples()), 0.0f) << "channel " << ch;
+                    continue;
+                }
+
+                EXPECT_GE (peak * (float) c.sign, 0.8f * threshold) << "channel " << ch;
+                EXPECT_LE (peak * (float) c.sign, threshold * 1.000001f) << "channel " << ch;
+            }
+        }
 }
 
 //==============================================================================
