@@ -5,6 +5,7 @@
 # Installing the arm64 libraries may upgrade their host (amd64) twins to the same Debian revision, which
 # multiarch requires.
 set -euo pipefail
+source "$(dirname "$0")/apt-get-waiting.sh"
 
 host_packages=(crossbuild-essential-arm64 qemu-user pkg-config)
 arm64_packages=(
@@ -36,9 +37,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
+apt_get update -qq
 if [[ "$(apt-cache policy libc6:arm64)" != *"Candidate: "[0-9]* ]]; then
     echo "the apt sources offer no arm64 packages" >&2
     exit 1
 fi
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
