@@ -185,25 +185,31 @@ private:
 
     // The loudest input sample that the up-sampler and the low-pass after it carry without
     // overflowing: the largest float over the most they can make of a sample.
-    // - Up-sampler: no value in it exceeds the input's peak times the summed magnitudes of its
-    //   impulse response over all its phases (about 32 at order 4). One output sums only its own
-    //   phase (at most about 2.55), so the rest covers the doubled and paired inputs inside the
-    //   framework's half-band stages (at most 4 times a stage's input).
+    // - Up-sampler: the summed magnitudes of its impulse response over all its phases, about 32 at
+    //   order 4. One output sums only its own phase, at most about 2.55, and the framework's
+    //   half-band stages double their input and add pairs of it before weighting, so no value
+    //   inside them exceeds about 4 * 2.55 = 10.2 times the input's peak: the sum covers that about
+    //   three times over for these filters.
     // - Low-pass: no value in it, its state included, exceeds its input's peak times |b1| + |b2| +
-    //   (|a1| + |a2|) times the summed magnitudes of its impulse response (about 9.5).
+    //   (|a1| + |a2|) times the summed magnitudes of its impulse response, about 9.5 (at every
+    //   sample rate: the cutoff is a fixed share of the rate).
     // Halved once more for rounding, the limit is about 5.6e35.
     SampleType measureLoudestCarriedInput (juce::uint32 maximumBlockSize)
     {
+        jassert (maximumBlockSize > 0);
+
         // The impulse response through the real oversampler, which starts afresh after. It ends
-        // within about 50 plain-rate samples at order 4; the chunk count only bounds the loop.
+        // within about 50 plain-rate samples at order 4, so 64 silent ones in a row mean it is over;
+        // the chunk count only bounds the loop.
         std::vector<SampleType> chunk (juce::jlimit ((size_t) 1, (size_t) 64, (size_t) maximumBlockSize), (SampleType) 0);
         SampleType* channels[] = { chunk.data() };
         const juce::dsp::AudioBlock<const SampleType> chunkBlock (channels, 1, chunk.size());
         chunk[0] = 1;
 
         double upSum = 0.0;
+        size_t silentSamples = 0;
 
-        for (int chunks = 0; chunks < 4096; ++chunks)
+        for (int chunks = 0; chunks < 4096 && silentSamples < 64; ++chunks)
         {
             const auto up = oversampler->processSamplesUp (chunkBlock);
             double chunkSum = 0.0;
@@ -212,12 +218,11 @@ private:
                 chunkSum += std::abs ((double) up.getSample (0, (int) i));
 
             upSum += chunkSum;
+            silentSamples = chunkSum == 0.0 && upSum > 0.0 ? silentSamples + chunk.size() : 0;
             chunk[0] = 0;
-
-            if (chunkSum == 0.0 && upSum > 0.0)
-                break;
         }
 
+        jassert (upSum > 0.0);
         oversampler->reset();
 
         // The low-pass in double precision, in the framework's transposed direct form II. Its poles

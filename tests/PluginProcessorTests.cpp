@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -408,34 +409,78 @@ namespace
         EXPECT_TRUE (TestHelpers::runPostedMessages());
         return output;
     }
+
+    // The loudest sustained input for the up-sampler: a run of the largest float whose signs follow,
+    // backwards, its impulse response in the phase where that sums largest, so that every input
+    // adds to one output at full magnitude.
+    std::vector<float> largestFloatsFollowingTheUpSampler()
+    {
+        constexpr int factor = 16, length = 64;
+
+        juce::dsp::Oversampling<float> oversampler (1, 4, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, true);
+        oversampler.initProcessing (length);
+
+        juce::AudioBuffer<float> impulse (1, length);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        juce::dsp::AudioBlock<float> impulseBlock (impulse);
+        const auto response = oversampler.processSamplesUp (impulseBlock);
+
+        int phase = 0;
+        float largestSum = 0.0f;
+
+        for (int p = 0; p < factor; ++p)
+        {
+            float sum = 0.0f;
+
+            for (int k = 0; k < length; ++k)
+                sum += std::abs (response.getSample (0, p + factor * k));
+
+            if (sum > largestSum)
+                std::tie (phase, largestSum) = std::tuple (p, sum);
+        }
+
+        std::vector<float> run;
+
+        for (int k = length - 1; k >= 0; --k)
+            run.push_back (std::copysign (std::numeric_limits<float>::max(), response.getSample (0, phase + factor * k)));
+
+        return run;
+    }
 }
 
 TEST (PluginProcessor, NonFiniteOrHugeSamplesDisturbTheOversampledPathOnlyNearThem)
 {
     // A quiet 1 kHz sine through the oversampled path, once clean and once with a run of bad samples
-    // in one channel, early in the third block. Away from where the filters carry them (around the
-    // run, after the 43-sample delay) both renders must give the same samples, for the rest of that
-    // block and for every block after it; the other channel never differs. The recursive filters may
-    // round the two renders apart in the last bit for a while, far below anything audible.
+    // in one channel, early in the third block. Before the run both renders are the same to the bit.
+    // Away from where the filters carry the run (around it, after the 43-sample delay) they must give
+    // the same samples, for the rest of that block and for every block after it; the other channel
+    // never differs. The recursive filters may round the two renders apart in the last bit for a
+    // while, far below anything audible.
     constexpr int blockSize = 512, numBlocks = 8, latency = 43, reach = 200;
     constexpr int badPosition = 2 * blockSize + 5;
     constexpr float tolerance = 1.0e-6f; // -120 dB
     constexpr auto largest = std::numeric_limits<float>::max();
 
-    // The samples from first on, length of them, are value with alternating sign.
     struct BadRun
     {
         const char* name;
-        float value;
-        int channel, first, length;
+        std::vector<float> samples;
+        int channel, first;
     };
 
-    const BadRun badRuns[] = { { "NaN", std::numeric_limits<float>::quiet_NaN(), 0, badPosition, 1 },
-                               { "+inf", std::numeric_limits<float>::infinity(), 0, badPosition, 1 },
-                               { "-inf", -std::numeric_limits<float>::infinity(), 1, badPosition, 1 },
-                               { "the largest float", largest, 0, badPosition, 1 },
-                               { "minus the largest float", -largest, 1, badPosition, 1 },
-                               { "a block alternating between plus and minus the largest float", largest, 1, 2 * blockSize, blockSize } };
+    std::vector<float> alternating;
+
+    for (int i = 0; i < blockSize; ++i)
+        alternating.push_back (i % 2 == 0 ? largest : -largest);
+
+    const BadRun badRuns[] = { { "NaN", { std::numeric_limits<float>::quiet_NaN() }, 0, badPosition },
+                               { "+inf", { std::numeric_limits<float>::infinity() }, 0, badPosition },
+                               { "-inf", { -std::numeric_limits<float>::infinity() }, 1, badPosition },
+                               { "the largest float", { largest }, 0, badPosition },
+                               { "minus the largest float", { -largest }, 1, badPosition },
+                               { "a block alternating between plus and minus the largest float", alternating, 1, 2 * blockSize },
+                               { "the largest floats with the signs of the up-sampler's response", largestFloatsFollowingTheUpSampler(), 0, badPosition } };
 
     const auto sine = [] (int, int position) { return (float) (0.1 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * position / 48000.0)); };
 
@@ -445,14 +490,11 @@ TEST (PluginProcessor, NonFiniteOrHugeSamplesDisturbTheOversampledPathOnlyNearTh
 
         for (const auto& bad : badRuns)
         {
+            const auto length = (int) bad.samples.size();
             const auto disturbed = renderOversampled (hard, 1.0f, numBlocks, [&] (int ch, int position)
             {
                 const auto offset = position - bad.first;
-
-                if (ch != bad.channel || offset < 0 || offset >= bad.length)
-                    return sine (ch, position);
-
-                return offset % 2 == 0 ? bad.value : -bad.value;
+                return ch == bad.channel && offset >= 0 && offset < length ? bad.samples[(size_t) offset] : sine (ch, position);
             });
 
             for (int ch = 0; ch < 2; ++ch)
@@ -461,10 +503,11 @@ TEST (PluginProcessor, NonFiniteOrHugeSamplesDisturbTheOversampledPathOnlyNearTh
 
                 for (int i = 0; i < clean.getNumSamples(); ++i)
                 {
-                    const auto nearTheBadRun = ch == bad.channel && i >= bad.first + latency - reach && i < bad.first + bad.length + latency + reach;
+                    const auto nearTheBadRun = ch == bad.channel && i >= bad.first + latency - reach && i < bad.first + length + latency + reach;
+                    const auto allowed = i < bad.first ? 0.0f : tolerance;
                     const auto a = clean.getSample (ch, i), b = disturbed.getSample (ch, i);
 
-                    if (! nearTheBadRun && ! (std::abs (a - b) <= tolerance))
+                    if (! nearTheBadRun && ! (std::abs (a - b) <= allowed))
                     {
                         first = first < 0 ? i : first;
                         ++differing;
@@ -480,11 +523,13 @@ TEST (PluginProcessor, NonFiniteOrHugeSamplesDisturbTheOversampledPathOnlyNearTh
     }
 }
 
-TEST (PluginProcessor, AnInfiniteOrHugeSampleIntoSilenceComesOutAsAPeakOfItsSignAtTheThreshold)
+TEST (PluginProcessor, AnInfiniteOrHugeSampleIntoSilenceComesOutAtTheThresholdWithItsSign)
 {
     // Both curves give their limit for an infinity, as for any sample far beyond the threshold: one
-    // such sample in silence comes out, after the 43-sample delay, as a peak of its own sign at about
-    // the threshold. NaN gives silence. The sample comes once the threshold's ramp from +1 dB has ended.
+    // such sample in silence comes out, after the 43-sample delay, at the threshold with its own sign.
+    // A huge finite sample also drives the filters' ringing around it into the curve's limit, so it
+    // comes out as a burst, but never beyond the threshold. NaN gives silence. The sample comes once
+    // the threshold's ramp from +1 dB has ended.
     constexpr int blockSize = 512, numBlocks = 12, latency = 43;
     constexpr int position = 10 * blockSize + 5;
     constexpr float threshold = 0.5f;
@@ -510,16 +555,25 @@ TEST (PluginProcessor, AnInfiniteOrHugeSampleIntoSilenceComesOutAsAPeakOfItsSign
 
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto peak = output.getSample (ch, position + latency);
+                // Written so that a NaN counts too.
+                int nonZero = 0, beyondTheThreshold = 0;
+
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                {
+                    nonZero += output.getSample (ch, i) != 0.0f ? 1 : 0;
+                    beyondTheThreshold += std::abs (output.getSample (ch, i)) <= threshold * 1.000001f ? 0 : 1;
+                }
 
                 if (c.sign == 0)
                 {
-                    EXPECT_EQ (output.getMagnitude (ch, 0, output.getNumSamples()), 0.0f) << "channel " << ch;
+                    EXPECT_EQ (nonZero, 0) << "channel " << ch;
                     continue;
                 }
 
-                EXPECT_GE (peak * (float) c.sign, 0.8f * threshold) << "channel " << ch;
-                EXPECT_LE (peak * (float) c.sign, threshold * 1.000001f) << "channel " << ch;
+                EXPECT_EQ (beyondTheThreshold, 0) << "channel " << ch;
+
+                const auto peak = output.getSample (ch, position + latency) * (float) c.sign;
+                EXPECT_GE (peak, 0.8f * threshold) << "channel " << ch;
             }
         }
 }
