@@ -36,7 +36,6 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-export DEBIAN_FRONTEND=noninteractive
 apt_get update -qq
 if [[ "$(apt-cache policy libc6:arm64)" != *"Candidate: "[0-9]* ]]; then
     echo "the apt sources offer no arm64 packages" >&2

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -437,7 +435,10 @@ namespace
                 sum += std::abs (response.getSample (0, p + factor * k));
 
             if (sum > largestSum)
-                std::tie (phase, largestSum) = std::tuple (p, sum);
+            {
+                phase = p;
+                largestSum = sum;
+            }
         }
 
         std::vector<float> run;
