@@ -354,6 +354,9 @@ TEST (OpenGLVisualizerContext, HiddenAndShownAgainItClearsTheHistoryAndReadsFrom
         ASSERT_TRUE (shown.waitForColumns (20));
     }
 
+    // The writer stops after a whole number of its 256-sample blocks, which may end at ring
+    // index 0: a few more samples leave the read position clear of 0 before hiding.
+    write (*shown.ring, filled (100, 0.5f));
     shown.waitForFrames (3);
     ASSERT_GT (shown.spy->withLock ([&] { return shown.spy->lastReadPosition; }), 0.0f);
 
